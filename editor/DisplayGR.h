@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "WaveformGainReductionVisualiser.h"
+
+/** The dB-scale frame around the processor's history display, with a right-click
+    menu that chooses the displayed range.
+*/
+class DisplayGR : public juce::Component
+{
+public:
+    explicit DisplayGR (WaveformGainReductionVisualiser&);
+    ~DisplayGR() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    void setRange (float newRange);
+    float getRange() const noexcept { return range; }
+
+private:
+    WaveformGainReductionVisualiser* visualiser;
+    float range = 12.0f;
+    float dbPerDivision = 3.0f;
+    int numDivisions = 4;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayGR)
+};

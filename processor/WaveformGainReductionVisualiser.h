@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cfloat>
+
+/** History of the input peak, output peak and smallest gain, one point per pixel
+    column over the last displaySeconds, written by the audio thread and drawn on
+    the message thread.
+
+    Sharing: the audio thread records only inside a RecordingScope (one per block).
+    Anything that replaces the storage or the counters (resized, prepare) runs inside
+    a LayoutScope, which raises layoutInProgress and then waits until no recording
+    scope is open; a scope that opens while a layout is in progress records nothing,
+    so the audio thread never blocks and never sees samplesPerPoint, the length and
+    the storage out of step. Both flags are sequentially consistent, so one of the
+    two sides always sees the other. layoutLock keeps layouts and paint apart, as
+    the preparation may run on another thread than the message thread; the audio
+    thread never touches it.
+*/
+class WaveformGainReductionVisualiser : public juce::Component
+{
+public:
+    WaveformGainReductionVisualiser();
+    ~WaveformGainReductionVisualiser() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Called by the processor's prepareToPlay, while no block is processed. */
+    void prepare (double newSampleRate, double newDisplaySeconds);
+
+    /** Opened by the block processing around its sample loop (audio thread). */
+    class RecordingScope
+    {
+    public:
+        explicit RecordingScope (WaveformGainReductionVisualiser&) noexcept;
+        ~RecordingScope() noexcept;
+
+    private:
+        WaveformGainReductionVisualiser& owner;
+        JUCE_DECLARE_NON_COPYABLE (RecordingScope)
+    };
+
+    /** One sample's values: x before the expander gain, the output sample and the
+        smoothed gain reduction s in dB. Audio thread, inside a RecordingScope. */
+    void pushSample (float x, float out, float s) noexcept;
+
+    void setRange (float newRange) noexcept { range = newRange; }
+    float getRange() const noexcept { return range; }
+
+    int getSamplesPerPoint() const noexcept { return samplesPerPoint; }
+    int getNumPoints() const noexcept { return numPoints; }
+    int getHistoryLength() const noexcept { return historyBuffer.getNumSamples(); }
+    int getWriteIndex() const noexcept { return writeIndex.load(); }
+    const juce::AudioBuffer<float>& getHistory() const noexcept { return historyBuffer; }
+
+    /** Number of entries kept beyond one display span's worth of samples per point. */
+    static constexpr int extraEntries = 10;
+    static constexpr int numHistoryChannels = 3;
+
+private:
+    class LayoutScope;
+
+    void resetHistory();
+
+    juce::VBlankAttachment vblankAttachment;
+    int sampleCounter = 0;
+    double sampleRate = 44100.0;
+    double displaySeconds = 8.0;
+    int samplesPerPoint = 0;
+    int numPoints = 0;
+    juce::AudioBuffer<float> historyBuffer;
+    std::atomic<int> writeIndex { 0 };
+    float peakInput = 0.0f;
+    float peakOutput = 0.0f;
+    float minGain = FLT_MAX;
+    float range = 12.0f;
+
+    std::atomic<bool> recorderActive { false };
+    std::atomic<bool> layoutInProgress { false };
+    bool recordingAllowed = false;
+    juce::CriticalSection layoutLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformGainReductionVisualiser)
+};
