@@ -3,7 +3,6 @@
 
 TEST (HostSmoke, Finds)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, BREVAK_VST3_BUNDLE);

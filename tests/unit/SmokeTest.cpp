@@ -3,7 +3,6 @@
 
 TEST (Smoke, Constructs)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
     VeyraAudioProcessor p;
     EXPECT_EQ (p.getName(), "Brevak");
 }
