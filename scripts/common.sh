@@ -3,6 +3,10 @@ REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JUCE_DIR="$("$REPO_ROOT/scripts/fetch-juce.sh")"
 JOBS="${BREVAK_JOBS:-$(nproc)}"
 
+# Let ccache reuse objects across checkouts in other folders (CI clones afresh).
+export CCACHE_BASEDIR="$REPO_ROOT"
+export CCACHE_NOHASHDIR=1
+
 # configure <build dir> <cmake args...>
 configure ()
 {
