@@ -4,6 +4,8 @@
 
 #include "WaveformGainReductionVisualiser.h"
 
+#include <functional>
+
 /** The dB-scale frame around the processor's history display, with a right-click
     menu that chooses the displayed range.
 */
@@ -20,7 +22,17 @@ public:
     void setRange (float newRange);
     float getRange() const noexcept { return range; }
 
+    /** The callback that the range menu is shown with. The menu's result can arrive
+        after this frame is gone; the callback then does nothing. */
+    std::function<void (int)> createMenuCallback();
+
+    static constexpr int labelColumnWidth = 25;
+    static constexpr int verticalMargin = 10;
+
 private:
+    /** The visualiser's bounds inside a frame of this size. */
+    juce::Rectangle<int> getMeterBounds() const;
+
     WaveformGainReductionVisualiser* visualiser;
     float range = 12.0f;
     float dbPerDivision = 3.0f;

@@ -40,10 +40,17 @@ public:
     /** Version, maker's name and title along the bottom of the area. */
     void drawTitleBlock (juce::Graphics&, juce::Rectangle<int> area, juce::String title);
 
+    static constexpr float titleFontHeight = 36.0f;
+    static constexpr float labelFontHeight = 15.0f;
+    static constexpr int panelShadowRadius = 15;
+    static constexpr int panelShadowOffsetY = 5;
+
+    /** The embedded regular face; null if the framework could not make it, in which
+        case titleFont is the default sans-serif font. */
     juce::Typeface::Ptr regularTypeface;
     juce::Typeface::Ptr currentTypeface;
     juce::Font titleFont { juce::FontOptions {} };
-    juce::Font labelFont { juce::FontOptions {} };
+    juce::Font labelFont { juce::FontOptions (labelFontHeight, juce::Font::bold) };
     int footerHeight = 40;
     juce::DropShadow panelShadow;
 

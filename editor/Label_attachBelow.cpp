@@ -1,6 +1,11 @@
 #include "Label_attachBelow.h"
 
-void Label_attachBelow::componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized)
+void Label_attachBelow::componentMovedOrResized (juce::Component& component, bool, bool)
 {
-    juce::Label::componentMovedOrResized (component, wasMoved, wasResized);
+    // The bare font height: no border, no margin.
+    const auto height = juce::roundToInt (getLookAndFeel().getLabelFont (*this).getHeight());
+    constexpr int gapBelowComponent = 5;
+
+    setBounds (getX(), getY(), component.getWidth(), height);
+    setBounds (component.getX(), component.getBottom() + gapBelowComponent, getWidth(), getHeight());
 }

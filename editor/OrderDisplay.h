@@ -11,6 +11,13 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Decodes a logo image and fades it to the badge's opacity; an invalid image if
+        the data does not decode. */
+    static juce::Image loadLogo (const void* data, size_t numBytes);
+
+    static constexpr float logoOpacity = 0.8f;
+    static constexpr float digitHeight = 25.0f;
+
     juce::Image logo;
     int order = 1;
     juce::Font digitFont { juce::FontOptions {} };

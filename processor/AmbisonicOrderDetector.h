@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 /** Estimates which Ambisonic order a block actually carries (ACN channel order),
     running one detection every blocksPerDetection blocks.
@@ -22,7 +23,11 @@ struct AmbisonicOrderDetector
     {
         constexpr float detectionPeriodMs = 100.0f;
         const auto fs = (float) sampleRate;
-        blocksPerDetection = juce::jmax (1, (int) std::floor (detectionPeriodMs / ((float) samplesPerBlock * 1000.0f / fs)));
+        const auto wholeBlocks = std::floor (detectionPeriodMs / ((float) samplesPerBlock * 1000.0f / fs));
+
+        // A block size of 0 (or a rate that is no number) gives no count that fits an
+        // int: detect on every block then.
+        blocksPerDetection = wholeBlocks >= 1.0f && wholeBlocks < (float) std::numeric_limits<int>::max() ? (int) wholeBlocks : 1;
         blockCounter = 0;
     }
 

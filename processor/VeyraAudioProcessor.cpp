@@ -1,6 +1,13 @@
 #include "VeyraAudioProcessor.h"
+#include "VeyraAudioProcessorEditor.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace {
 const juce::Identifier stateType { "BrevakParams" };
@@ -183,62 +190,236 @@ void VeyraAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffer)
     auto* const channel0 = channels[0];
     const auto c = rmsCoefficient;
 
-    const WaveformGainReductionVisualiser::RecordingScope recording (visualiser);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto x = (float) channel0[i];
-
-        // Detector: RMS of channel 0. A non-finite input restarts it at the next
-        // sample instead of freezing the expander until the next reset.
-        rmsLevel = std::sqrt ((1.0f - c) * x * x + c * rmsLevel * rmsLevel);
-
-        if (std::isfinite (rmsLevel))
-        {
-            levelDb = juce::Decibels::gainToDecibels (rmsLevel);
-        }
-        else
-        {
-            levelDb = -100.0f;
-            rmsLevel = 0.0f;
-        }
-
-        const auto level = levelDb;
-
-        // Gain computer: downward expansion below the knee, a quadratic knee, unity above.
+    // Gain computer: downward expansion below the knee, a quadratic knee, unity above.
+    const auto staticCurve = [&] (float level) -> float {
         if (level < kneeLow)
-        {
-            gainComputerDb = (float) (((SampleType) level - threshold) * ratio + threshold);
-        }
-        else if (kneeWidth > 0 && level <= kneeHigh)
+            return (float) (((SampleType) level - threshold) * ratio + threshold);
+
+        if (kneeWidth > 0 && level <= kneeHigh)
         {
             const auto kneeOffset = ((SampleType) level - threshold) - kneeWidth * (SampleType) 0.5;
             const auto kneeSquare = (float) (kneeOffset * kneeOffset);
-            gainComputerDb = (float) ((double) level + (1.0 - (double) ratio) * (double) kneeSquare / ((double) kneeWidth + (double) kneeWidth));
+            return (float) ((double) level + (1.0 - (double) ratio) * (double) kneeSquare / ((double) kneeWidth + (double) kneeWidth));
+        }
+
+        return level;
+    };
+
+    // Attack opens the expander, release closes it; a NaN target changes nothing.
+    const auto smoothed = [attackCoefficient, releaseCoefficient] (float s, float g) {
+        if (g > s)
+            return attackCoefficient * s + (1.0f - attackCoefficient) * g;
+
+        if (s >= g)
+            return releaseCoefficient * s + (1.0f - releaseCoefficient) * g;
+
+        return s;
+    };
+
+    // Detector levels whose outcome is known without log10f: well above the knee's
+    // top the curve passes the level unchanged (no reduction), well below -100 dB
+    // the level reads the floor. The margins dwarf the rounding of log10f and powf,
+    // so each result is bit for bit the one the full computation gives.
+    constexpr float levelMarginDb = 0.01f;
+    constexpr float belowFloorLevel = 9.988e-6f; // -100.01 dB
+    constexpr float floorDb = -100.0f;
+    const auto unreducedLevel = juce::Decibels::decibelsToGain (kneeHigh + levelMarginDb);
+    constexpr auto unreduced = std::numeric_limits<float>::infinity(); // no level reads this
+    const auto floorCurve = staticCurve (floorDb);
+    const auto floorTarget = floorCurve - floorDb;
+
+    // The state stays in locals through the loops: the writes to the channels could
+    // otherwise alias it.
+    auto rms = rmsLevel;
+    auto level = levelDb;
+    auto curve = gainComputerDb;
+    auto g = targetGainReductionDb;
+    auto s = smoothedGainReductionDb;
+    auto lastIsUnreduced = false;
+
+    // The gains depend on s alone within a block: recomputed only when s moves.
+    // Without make-up the applied gain is, in single precision, the recorded one.
+    auto sOfGain = std::numeric_limits<float>::quiet_NaN();
+    SampleType gain = 0;
+    auto sOfRecordedGain = std::numeric_limits<float>::quiet_NaN();
+    auto recordedGain = 0.0f;
+    const auto recordsAppliedGain = std::is_same_v<SampleType, float> && juce::exactlyEqual (makeUpGain, (SampleType) 0);
+
+    const auto gainFor = [&] (float reduction) {
+        if (! juce::exactlyEqual (reduction, sOfGain))
+        {
+            sOfGain = reduction;
+            gain = juce::Decibels::decibelsToGain ((SampleType) reduction + makeUpGain);
+        }
+
+        return gain;
+    };
+
+    const auto recordedGainFor = [&] (float reduction) {
+        if (! juce::exactlyEqual (reduction, sOfRecordedGain))
+        {
+            sOfRecordedGain = reduction;
+            recordedGain = juce::Decibels::decibelsToGain (reduction);
+        }
+
+        return recordedGain;
+    };
+
+    const WaveformGainReductionVisualiser::RecordingScope recording (visualiser);
+
+    // The samples go through in chunks, one stage after another: every sample sees
+    // the same arithmetic in the same order, but the library calls no longer break
+    // into the detector's recursion.
+    constexpr int chunkSize = 128;
+    float inputs[chunkSize], detectorLevels[chunkSize], levels[chunkSize], reductions[chunkSize], outputs[chunkSize], recordedGains[chunkSize];
+    SampleType gains[chunkSize];
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const auto n = juce::jmin (chunkSize, numSamples - start);
+
+        auto lowestRms = std::numeric_limits<float>::max();
+        auto highestRms = 0.0f;
+
+        // Detector: RMS of channel 0, and its level L in dB. In silence the input's
+        // term is +0, which adds nothing, and a detector at rest stays at 0.
+        const auto detect = [&] (int from) {
+            for (int i = from; i < n; ++i)
+            {
+                const auto x = (float) channel0[start + i];
+                inputs[i] = x;
+
+                if (! juce::exactlyEqual (x, 0.0f))
+                    rms = std::sqrt ((1.0f - c) * x * x + c * rms * rms);
+                else if (! juce::exactlyEqual (rms, 0.0f))
+                    rms = std::sqrt (c * rms * rms);
+
+                detectorLevels[i] = rms;
+                lowestRms = juce::jmin (lowestRms, rms);
+                highestRms = juce::jmax (highestRms, rms);
+                levels[i] = rms >= unreducedLevel ? unreduced : (rms < belowFloorLevel ? floorDb : juce::Decibels::gainToDecibels (rms));
+            }
+        };
+
+        detect (0);
+
+        // A non-finite value stays non-finite through the recursion, so one test at
+        // the end finds it. It restarts the detector at 0 for the next sample instead
+        // of freezing the expander until the next reset; its level reads -100 dB.
+        while (! std::isfinite (rms))
+        {
+            auto first = 0;
+
+            while (std::isfinite (detectorLevels[first]))
+                ++first;
+
+            detectorLevels[first] = 0.0f;
+            levels[first] = floorDb;
+            rms = 0.0f;
+            detect (first + 1);
+
+            lowestRms = *std::min_element (detectorLevels, detectorLevels + n);
+            highestRms = *std::max_element (detectorLevels, detectorLevels + n);
+        }
+
+        // A chunk wholly above the knee or wholly at the floor has one target; once s
+        // has settled on it, s and the gains stay put through the chunk.
+        const auto allUnreduced = lowestRms >= unreducedLevel;
+        const auto allAtFloor = highestRms < belowFloorLevel;
+        const auto chunkTarget = allUnreduced ? 0.0f : floorTarget;
+        const auto settled = (allUnreduced || allAtFloor) && juce::exactlyEqual (smoothed (s, chunkTarget), s);
+
+        if (settled)
+        {
+            g = chunkTarget;
+            lastIsUnreduced = allUnreduced;
+
+            if (! allUnreduced)
+            {
+                level = floorDb;
+                curve = floorCurve;
+            }
+
+            const auto chunkGain = gainFor (s);
+            const auto chunkRecordedGain = recordsAppliedGain ? (float) chunkGain : recordedGainFor (s);
+
+            for (int channel = 0; channel < numProcessed; ++channel)
+                juce::FloatVectorOperations::multiply (channels[channel] + start, chunkGain, n);
+
+            juce::FloatVectorOperations::fill (recordedGains, chunkRecordedGain, n);
         }
         else
         {
-            gainComputerDb = level;
+            // Target g = y - L and its smoothing.
+            for (int i = 0; i < n; ++i)
+            {
+                if (levels[i] > FLT_MAX)
+                {
+                    g = 0.0f;
+                }
+                else
+                {
+                    level = levels[i];
+                    curve = staticCurve (level);
+                    g = curve - level;
+                }
+
+                s = smoothed (s, g);
+                reductions[i] = s;
+            }
+
+            lastIsUnreduced = levels[n - 1] > FLT_MAX;
+
+            // Applied gain with the make-up, exactly 0 at or below -100 dB, and the
+            // recorded gain without it.
+            for (int i = 0; i < n; ++i)
+                gains[i] = gainFor (reductions[i]);
+
+            if (! recordsAppliedGain)
+                for (int i = 0; i < n; ++i)
+                    recordedGains[i] = recordedGainFor (reductions[i]);
+
+            for (int channel = 0; channel < numProcessed; ++channel)
+                juce::FloatVectorOperations::multiply (channels[channel] + start, gains, n);
         }
 
-        targetGainReductionDb = gainComputerDb - level;
+        // The history takes channel 0 as it leaves, and the gain without make-up.
+        const float* output = inputs;
 
-        // Attack opens the expander, release closes it; a NaN target changes nothing.
-        const auto g = targetGainReductionDb;
-        auto& s = smoothedGainReductionDb;
+        if constexpr (std::is_same_v<SampleType, float>)
+        {
+            if (numProcessed > 0)
+                output = channel0 + start;
+        }
+        else if (numProcessed > 0)
+        {
+            for (int i = 0; i < n; ++i)
+                outputs[i] = (float) channel0[start + i];
 
-        if (g > s)
-            s = attackCoefficient * s + (1.0f - attackCoefficient) * g;
-        else if (s >= g)
-            s = releaseCoefficient * s + (1.0f - releaseCoefficient) * g;
+            output = outputs;
+        }
 
-        const auto gain = juce::Decibels::decibelsToGain ((SampleType) s + makeUpGain);
+        const float* recorded = recordedGains;
 
-        for (int channel = 0; channel < numProcessed; ++channel)
-            channels[channel][i] *= gain;
+        if constexpr (std::is_same_v<SampleType, float>)
+            if (recordsAppliedGain && ! settled)
+                recorded = gains;
 
-        visualiser.pushSample (x, numProcessed > 0 ? (float) channel0[i] : x, s);
+        visualiser.recordRun (inputs, output, recorded, n);
     }
+
+    // Above the knee the level was not needed until now, as the block's last.
+    if (lastIsUnreduced)
+    {
+        level = juce::Decibels::gainToDecibels (rms);
+        curve = level;
+    }
+
+    rmsLevel = rms;
+    levelDb = level;
+    gainComputerDb = curve;
+    targetGainReductionDb = g;
+    smoothedGainReductionDb = s;
 }
 
 template void VeyraAudioProcessor::processSamples<float> (juce::AudioBuffer<float>&);
@@ -261,7 +442,7 @@ bool VeyraAudioProcessor::producesMidi() const
 
 juce::AudioProcessorEditor* VeyraAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VeyraAudioProcessorEditor (*this, parameters);
 }
 
 bool VeyraAudioProcessor::hasEditor() const
@@ -293,6 +474,131 @@ void VeyraAudioProcessor::changeProgramName (int, const juce::String&)
 {
 }
 
+namespace {
+// JUCE's XML reader has faults that no state of ours can trigger but other bytes can:
+// it recurses once per element level, loops for ever on a processing instruction
+// inside an element, expands the entities of a DOCTYPE without end, rescans the rest
+// of the text for every '&' that starts no reference, steps past the end of the text
+// on a cut-off UTF-8 sequence, and slows down badly on very many attributes. Our state
+// is a few hundred bytes of ASCII (a declaration, the root, its empty children, only
+// the framework's references such as "&amp;"), so text beyond the bounds below is no
+// state of ours and never reaches the reader.
+constexpr int maxStateTextBytes = 64 * 1024;
+constexpr int maxContentOpenings = 64; // ours has 3: the declaration, the root's start and end tag
+constexpr juce::uint32 binaryXmlMagic = 0x21324356; // "VC2!", as the framework writes it
+constexpr int binaryXmlHeaderBytes = 8; // magic and length
+
+int utf8SequenceLength (juce::uint8 leadByte)
+{
+    if (leadByte < 0x80)
+        return 1;
+
+    if (leadByte >= 0xc2 && leadByte <= 0xdf)
+        return 2;
+
+    if (leadByte >= 0xe0 && leadByte <= 0xef)
+        return 3;
+
+    if (leadByte >= 0xf0 && leadByte <= 0xf4)
+        return 4;
+
+    return 0; // a continuation byte or no UTF-8 at all
+}
+
+// The length of the reference that starts with the '&' at text[start] ("&amp;",
+// "&#38;", "&#x26;"), or 0 when it is none.
+int referenceLength (const juce::uint8* text, int numBytes, int start)
+{
+    const auto isNameChar = [] (juce::uint8 c) { return std::isalnum (c) != 0 || c == '_' || c == '-' || c == '.' || c == ':'; };
+    const auto isDecimal = [] (juce::uint8 c) { return std::isdigit (c) != 0; };
+    const auto isHex = [] (juce::uint8 c) { return std::isxdigit (c) != 0; };
+
+    auto end = start + 1;
+    bool (*isPartOfReference) (juce::uint8) = isNameChar;
+
+    if (end < numBytes && text[end] == '#')
+    {
+        ++end;
+        isPartOfReference = isDecimal;
+
+        if (end < numBytes && text[end] == 'x')
+        {
+            ++end;
+            isPartOfReference = isHex;
+        }
+    }
+
+    const auto firstChar = end;
+
+    while (end < numBytes && isPartOfReference (text[end]))
+        ++end;
+
+    if (end == firstChar || end >= numBytes || text[end] != ';')
+        return 0;
+
+    return end + 1 - start;
+}
+
+bool isSafeToParse (const juce::uint8* text, int numBytes)
+{
+    static constexpr char doctype[] = "<!DOCTYPE";
+    constexpr int doctypeLength = (int) sizeof (doctype) - 1;
+
+    int contentOpenings = 0;
+    bool inElements = false;
+
+    // The reader stops at the first zero byte.
+    for (int i = 0; i < numBytes && text[i] != 0;)
+    {
+        if (i >= maxStateTextBytes)
+            return false;
+
+        const auto c = text[i];
+        const auto sequenceLength = utf8SequenceLength (c);
+
+        if (sequenceLength == 0 || i + sequenceLength > numBytes)
+            return false;
+
+        for (int k = 1; k < sequenceLength; ++k)
+            if ((text[i + k] & 0xc0) != 0x80)
+                return false;
+
+        if (c == '&')
+        {
+            const auto length = referenceLength (text, numBytes, i);
+
+            if (length == 0)
+                return false;
+
+            i += length;
+            continue;
+        }
+
+        // Every level the reader goes down takes a '>' that is not part of "/>".
+        if (c == '>' && (i == 0 || text[i - 1] != '/') && ++contentOpenings > maxContentOpenings)
+            return false;
+
+        if (c == '<')
+        {
+            const auto next = i + 1 < numBytes ? text[i + 1] : 0;
+
+            if (next == '?' && inElements)
+                return false;
+
+            if (next == '!' && i + doctypeLength <= numBytes && std::memcmp (text + i, doctype, (size_t) doctypeLength) == 0)
+                return false;
+
+            if (next != '?' && next != '!')
+                inElements = true;
+        }
+
+        i += sequenceLength;
+    }
+
+    return true;
+}
+} // namespace
+
 void VeyraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (const auto xml = parameters.state.createXml())
@@ -301,13 +607,34 @@ void VeyraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VeyraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The same framing test as getXmlFromBinary, to find the text it would parse.
+    if (sizeInBytes > binaryXmlHeaderBytes && juce::ByteOrder::littleEndianInt (data) == binaryXmlMagic)
+    {
+        const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        const auto* text = static_cast<const juce::uint8*> (data) + binaryXmlHeaderBytes;
+
+        if (textLength > 0 && ! isSafeToParse (text, juce::jmin (sizeInBytes - binaryXmlHeaderBytes, textLength)))
+            return;
+    }
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr)
         return;
 
     if (xml->hasTagName (parameters.state.getType().toString()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    {
+        auto newState = juce::ValueTree::fromXml (*xml);
+
+        // The framework would hand a "value" that reads as NaN to the parameter, the
+        // host and the expander as it is; without it the parameter takes its default.
+        // (It binds a child of any type by its "id".)
+        for (auto child : newState)
+            if (std::isnan ((double) child.getProperty ("value")))
+                child.removeProperty ("value", nullptr);
+
+        parameters.replaceState (newState);
+    }
 
     if (! xml->hasAttribute (visualiserRangeProperty.toString()))
         parameters.state.setProperty (visualiserRangeProperty, defaultVisualiserRange, nullptr);
@@ -321,11 +648,17 @@ float VeyraAudioProcessor::getVisualiserRange() const
 void VeyraAudioProcessor::setVisualiserRange (float newRange)
 {
     // A NaN on either side counts as a change.
-    if (newRange == cachedVisualiserRange)
+    if (juce::exactlyEqual (newRange, cachedVisualiserRange))
         return;
 
     cachedVisualiserRange = newRange;
-    parameters.state.setProperty (visualiserRangeProperty, (double) newRange, nullptr);
+
+    // JUCE's number-to-text conversion casts a NaN to int when the state is saved, so a
+    // NaN goes in as the text it would come out as; it reads back as NaN all the same.
+    if (std::isnan (newRange))
+        parameters.state.setProperty (visualiserRangeProperty, "nan", nullptr);
+    else
+        parameters.state.setProperty (visualiserRangeProperty, (double) newRange, nullptr);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

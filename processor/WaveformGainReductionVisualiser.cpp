@@ -83,37 +83,88 @@ void WaveformGainReductionVisualiser::resetHistory()
     juce::FloatVectorOperations::fill (historyBuffer.getWritePointer (2), 1.0f, historyBuffer.getNumSamples());
 }
 
-void WaveformGainReductionVisualiser::pushSample (float x, float out, float s) noexcept
-{
-    if (! recordingAllowed)
-        return;
-
-    const auto gain = juce::Decibels::decibelsToGain (s);
-    const auto absX = std::abs (x);
-    const auto absOut = std::abs (out);
-
-    peakInput = peakInput > absX ? peakInput : absX;
-    peakOutput = peakOutput > absOut ? peakOutput : absOut;
-    minGain = gain > minGain ? minGain : gain;
-
-    if (samplesPerPoint <= 0 || ++sampleCounter != samplesPerPoint)
-        return;
-
-    const auto index = writeIndex.load();
-    historyBuffer.setSample (0, index, peakInput);
-    historyBuffer.setSample (1, index, peakOutput);
-    historyBuffer.setSample (2, index, minGain);
-
-    sampleCounter = 0;
-    peakInput = 0.0f;
-    peakOutput = 0.0f;
-    minGain = FLT_MAX;
-
-    const auto next = index + 1;
-    writeIndex.store (next == historyBuffer.getNumSamples() ? 0 : next);
-}
-
-void WaveformGainReductionVisualiser::paint (juce::Graphics&)
+void WaveformGainReductionVisualiser::paint (juce::Graphics& g)
 {
     const juce::ScopedLock lock (layoutLock);
+
+    // Should the component be wider than its history, only the entries held are drawn;
+    // a range that is not a positive number gives no scale to draw on.
+    const auto length = historyBuffer.getNumSamples();
+    const auto numDrawn = juce::jmin (numPoints, length);
+
+    if (numDrawn <= 0 || historyBuffer.getNumChannels() < numHistoryChannels || ! (range > 0.0f && std::isfinite (range)))
+        return;
+
+    constexpr auto floorDb = -90.0f;
+    // Reached only by an infinite level: drawn far above the top instead of at infinity.
+    constexpr auto ceilingDb = 1000.0f;
+    // The areas' closing corners lie this far outside the component.
+    constexpr auto overhang = 2.0f;
+    // Path storage per lineTo or startNewSubPath: a type marker, x and y.
+    constexpr auto coordsPerPoint = 3;
+    // The areas add their closing corners and the repeated newest point.
+    constexpr auto extraAreaPoints = 4;
+
+    const juce::Colour curveColour (0xffcbcbcb);
+    constexpr auto newestAreaAlpha = 0.5f;
+    constexpr float oldestAreaAlpha[] = { 0.1f, 0.25f };
+    constexpr float outlineThickness[] = { 0.0f, 1.0f, 2.0f };
+
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+    const auto dbRange = range;
+
+    const auto toY = [height, dbRange] (float level) {
+        const auto db = juce::jmin (juce::Decibels::gainToDecibels (level, floorDb), ceilingDb);
+        return juce::jmap (db, -dbRange, 0.0f, height, 0.0f);
+    };
+
+    const auto end = juce::jlimit (0, length - 1, writeIndex.load());
+    const auto newest = end == 0 ? length - 1 : end - 1;
+    auto start = end - numDrawn;
+
+    if (start <= 0)
+    {
+        start += length;
+
+        if (start == length)
+            start = 0;
+    }
+
+    // The newest point stays at the right edge; a short history leaves the left empty.
+    const auto firstX = (float) (numPoints - numDrawn);
+
+    for (int channel = 0; channel < numHistoryChannels; ++channel)
+    {
+        const auto* entries = historyBuffer.getReadPointer (channel);
+        const auto isArea = channel < 2;
+
+        juce::Path curve;
+        curve.preallocateSpace (coordsPerPoint * (numDrawn + (isArea ? extraAreaPoints : 1)));
+        curve.startNewSubPath (firstX - overhang, toY (entries[start]));
+
+        for (int j = 0, index = start; j < numDrawn; ++j)
+        {
+            curve.lineTo (firstX + (float) j, toY (entries[index]));
+
+            if (++index == length)
+                index = 0;
+        }
+
+        if (isArea)
+        {
+            curve.lineTo ((float) numPoints, toY (entries[newest]));
+            curve.lineTo ((float) numPoints + overhang, height + overhang);
+            curve.lineTo (firstX - overhang, height + overhang);
+
+            g.setGradientFill (juce::ColourGradient (curveColour.withAlpha (newestAreaAlpha), width, 0.0f, curveColour.withAlpha (oldestAreaAlpha[channel]), 0.0f, 0.0f, false));
+            g.fillPath (curve);
+        }
+
+        if (channel > 0)
+        {
+            g.setColour (channel == 1 ? curveColour : juce::Colours::white);
+            g.strokePath (curve, juce::PathStrokeType (outlineThickness[channel]));
+        }
+    }
 }

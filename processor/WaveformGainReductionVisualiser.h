@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cmath>
 
 /** History of the input peak, output peak and smallest gain, one point per pixel
     column over the last displaySeconds, written by the audio thread and drawn on
@@ -48,6 +49,11 @@ public:
         smoothed gain reduction s in dB. Audio thread, inside a RecordingScope. */
     void pushSample (float x, float out, float s) noexcept;
 
+    /** A run of samples, each as in pushSample but with s already turned into its
+        gain (juce::Decibels::decibelsToGain of s, without make-up). Audio thread,
+        inside a RecordingScope. */
+    void recordRun (const float* inputs, const float* outputs, const float* gains, int numSamples) noexcept;
+
     void setRange (float newRange) noexcept { range = newRange; }
     float getRange() const noexcept { return range; }
 
@@ -86,3 +92,53 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformGainReductionVisualiser)
 };
+
+// Inline: the block processing records every sample through these.
+inline void WaveformGainReductionVisualiser::pushSample (float x, float out, float s) noexcept
+{
+    const auto gain = juce::Decibels::decibelsToGain (s);
+    recordRun (&x, &out, &gain, 1);
+}
+
+inline void WaveformGainReductionVisualiser::recordRun (const float* inputs, const float* outputs, const float* gains, int numSamples) noexcept
+{
+    if (! recordingAllowed)
+        return;
+
+    // Locals through the loop: the history's stores could otherwise alias them.
+    auto inputPeak = peakInput;
+    auto outputPeak = peakOutput;
+    auto smallestGain = minGain;
+    auto counter = sampleCounter;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto absX = std::abs (inputs[i]);
+        const auto absOut = std::abs (outputs[i]);
+
+        inputPeak = inputPeak > absX ? inputPeak : absX;
+        outputPeak = outputPeak > absOut ? outputPeak : absOut;
+        smallestGain = gains[i] > smallestGain ? smallestGain : gains[i];
+
+        if (samplesPerPoint <= 0 || ++counter != samplesPerPoint)
+            continue;
+
+        const auto index = writeIndex.load();
+        historyBuffer.setSample (0, index, inputPeak);
+        historyBuffer.setSample (1, index, outputPeak);
+        historyBuffer.setSample (2, index, smallestGain);
+
+        counter = 0;
+        inputPeak = 0.0f;
+        outputPeak = 0.0f;
+        smallestGain = FLT_MAX;
+
+        const auto next = index + 1;
+        writeIndex.store (next == historyBuffer.getNumSamples() ? 0 : next);
+    }
+
+    peakInput = inputPeak;
+    peakOutput = outputPeak;
+    minGain = smallestGain;
+    sampleCounter = counter;
+}

@@ -13,7 +13,8 @@ case "$KIND" in
     address)
         SANITIZERS="address,undefined"
         FILTER=()
-        export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+        # intercept_tls_get_addr=0: GCC 12's LeakSanitizer crashes at exit on the DTLS of dlopen'ed modules.
+        export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
         export LSAN_OPTIONS="suppressions=$REPO_ROOT/tests/sanitizers/lsan.supp"
         ;;

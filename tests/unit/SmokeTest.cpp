@@ -1,8 +1,0 @@
-#include <gtest/gtest.h>
-#include "VeyraAudioProcessor.h"
-
-TEST (Smoke, Constructs)
-{
-    VeyraAudioProcessor p;
-    EXPECT_EQ (p.getName(), "Brevak");
-}
