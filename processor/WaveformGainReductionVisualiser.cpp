@@ -141,11 +141,11 @@ void WaveformGainReductionVisualiser::paint (juce::Graphics& g)
 
         juce::Path curve;
         curve.preallocateSpace (coordsPerPoint * (numDrawn + (isArea ? extraAreaPoints : 1)));
-        curve.startNewSubPath (firstX - overhang, toY (entries[start]));
+        curve.startNewSubPath (firstX - overhang, toY (loadEntry (entries + start)));
 
         for (int j = 0, index = start; j < numDrawn; ++j)
         {
-            curve.lineTo (firstX + (float) j, toY (entries[index]));
+            curve.lineTo (firstX + (float) j, toY (loadEntry (entries + index)));
 
             if (++index == length)
                 index = 0;
@@ -153,7 +153,7 @@ void WaveformGainReductionVisualiser::paint (juce::Graphics& g)
 
         if (isArea)
         {
-            curve.lineTo ((float) numPoints, toY (entries[newest]));
+            curve.lineTo ((float) numPoints, toY (loadEntry (entries + newest)));
             curve.lineTo ((float) numPoints + overhang, height + overhang);
             curve.lineTo (firstX - overhang, height + overhang);
 

@@ -70,6 +70,29 @@ public:
 private:
     class LayoutScope;
 
+    // paint reads entries while the audio thread writes newer ones. Each entry is one
+    // float, stored and loaded whole (relaxed atomic access), so a read sees either
+    // the old or the new value and the two threads never race on it.
+    static void storeEntry (float* entry, float value) noexcept
+    {
+#if defined(__GNUC__)
+        __atomic_store (entry, &value, __ATOMIC_RELAXED);
+#else
+        *static_cast<volatile float*> (entry) = value; // an aligned 32-bit store is whole on MSVC's targets
+#endif
+    }
+
+    static float loadEntry (const float* entry) noexcept
+    {
+#if defined(__GNUC__)
+        float value;
+        __atomic_load (entry, &value, __ATOMIC_RELAXED);
+        return value;
+#else
+        return *static_cast<const volatile float*> (entry);
+#endif
+    }
+
     void resetHistory();
 
     juce::VBlankAttachment vblankAttachment;
@@ -124,9 +147,9 @@ inline void WaveformGainReductionVisualiser::recordRun (const float* inputs, con
             continue;
 
         const auto index = writeIndex.load();
-        historyBuffer.setSample (0, index, inputPeak);
-        historyBuffer.setSample (1, index, outputPeak);
-        historyBuffer.setSample (2, index, smallestGain);
+        storeEntry (historyBuffer.getWritePointer (0) + index, inputPeak);
+        storeEntry (historyBuffer.getWritePointer (1) + index, outputPeak);
+        storeEntry (historyBuffer.getWritePointer (2) + index, smallestGain);
 
         counter = 0;
         inputPeak = 0.0f;
