@@ -205,221 +205,84 @@ void VeyraAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffer)
         return level;
     };
 
-    // Attack opens the expander, release closes it; a NaN target changes nothing.
-    const auto smoothed = [attackCoefficient, releaseCoefficient] (float s, float g) {
-        if (g > s)
-            return attackCoefficient * s + (1.0f - attackCoefficient) * g;
-
-        if (s >= g)
-            return releaseCoefficient * s + (1.0f - releaseCoefficient) * g;
-
-        return s;
-    };
-
-    // Detector levels whose outcome is known without log10f: well above the knee's
-    // top the curve passes the level unchanged (no reduction), well below -100 dB
-    // the level reads the floor. The margins dwarf the rounding of log10f and powf,
-    // so each result is bit for bit the one the full computation gives.
+    // Detector levels well above the knee's top, where the curve passes the level
+    // unchanged and g is 0: log10f can be skipped there. The margin dwarfs the
+    // rounding of log10f and powf, so g is the one the full computation gives.
     constexpr float levelMarginDb = 0.01f;
-    constexpr float belowFloorLevel = 9.988e-6f; // -100.01 dB
-    constexpr float floorDb = -100.0f;
     const auto unreducedLevel = juce::Decibels::decibelsToGain (kneeHigh + levelMarginDb);
-    constexpr auto unreduced = std::numeric_limits<float>::infinity(); // no level reads this
-    const auto floorCurve = staticCurve (floorDb);
-    const auto floorTarget = floorCurve - floorDb;
 
-    // The state stays in locals through the loops: the writes to the channels could
+    // The state stays in locals through the loop: the writes to the channels could
     // otherwise alias it.
     auto rms = rmsLevel;
-    auto level = levelDb;
-    auto curve = gainComputerDb;
-    auto g = targetGainReductionDb;
     auto s = smoothedGainReductionDb;
-    auto lastIsUnreduced = false;
 
-    // The gains depend on s alone within a block: recomputed only when s moves.
+    // Both gains depend on s alone within a block: recomputed only when s moves.
     // Without make-up the applied gain is, in single precision, the recorded one.
-    auto sOfGain = std::numeric_limits<float>::quiet_NaN();
-    SampleType gain = 0;
-    auto sOfRecordedGain = std::numeric_limits<float>::quiet_NaN();
-    auto recordedGain = 0.0f;
     const auto recordsAppliedGain = std::is_same_v<SampleType, float> && juce::exactlyEqual (makeUpGain, (SampleType) 0);
-
-    const auto gainFor = [&] (float reduction) {
-        if (! juce::exactlyEqual (reduction, sOfGain))
-        {
-            sOfGain = reduction;
-            gain = juce::Decibels::decibelsToGain ((SampleType) reduction + makeUpGain);
-        }
-
-        return gain;
-    };
-
-    const auto recordedGainFor = [&] (float reduction) {
-        if (! juce::exactlyEqual (reduction, sOfRecordedGain))
-        {
-            sOfRecordedGain = reduction;
-            recordedGain = juce::Decibels::decibelsToGain (reduction);
-        }
-
-        return recordedGain;
-    };
+    auto sOfGains = std::numeric_limits<float>::quiet_NaN();
+    SampleType gain = 0;
+    auto recordedGain = 0.0f;
 
     const WaveformGainReductionVisualiser::RecordingScope recording (visualiser);
 
-    // The samples go through in chunks, one stage after another: every sample sees
-    // the same arithmetic in the same order, but the library calls no longer break
-    // into the detector's recursion.
-    constexpr int chunkSize = 128;
-    float inputs[chunkSize], detectorLevels[chunkSize], levels[chunkSize], reductions[chunkSize], outputs[chunkSize], recordedGains[chunkSize];
-    SampleType gains[chunkSize];
-
-    for (int start = 0; start < numSamples; start += chunkSize)
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto n = juce::jmin (chunkSize, numSamples - start);
+        const auto x = (float) channel0[i];
 
-        auto lowestRms = std::numeric_limits<float>::max();
-        auto highestRms = 0.0f;
+        // Detector: RMS of channel 0; at rest in silence it stays at 0. A non-finite
+        // value would stay so through the recursion: it restarts the detector at 0
+        // instead of freezing the expander until the next reset.
+        if (! juce::exactlyEqual (x, 0.0f) || ! juce::exactlyEqual (rms, 0.0f))
+            rms = std::sqrt ((1.0f - c) * x * x + c * rms * rms);
 
-        // Detector: RMS of channel 0, and its level L in dB. In silence the input's
-        // term is +0, which adds nothing, and a detector at rest stays at 0.
-        const auto detect = [&] (int from) {
-            for (int i = from; i < n; ++i)
-            {
-                const auto x = (float) channel0[start + i];
-                inputs[i] = x;
-
-                if (! juce::exactlyEqual (x, 0.0f))
-                    rms = std::sqrt ((1.0f - c) * x * x + c * rms * rms);
-                else if (! juce::exactlyEqual (rms, 0.0f))
-                    rms = std::sqrt (c * rms * rms);
-
-                detectorLevels[i] = rms;
-                lowestRms = juce::jmin (lowestRms, rms);
-                highestRms = juce::jmax (highestRms, rms);
-                levels[i] = rms >= unreducedLevel ? unreduced : (rms < belowFloorLevel ? floorDb : juce::Decibels::gainToDecibels (rms));
-            }
-        };
-
-        detect (0);
-
-        // A non-finite value stays non-finite through the recursion, so one test at
-        // the end finds it. It restarts the detector at 0 for the next sample instead
-        // of freezing the expander until the next reset; its level reads -100 dB.
-        while (! std::isfinite (rms))
-        {
-            auto first = 0;
-
-            while (std::isfinite (detectorLevels[first]))
-                ++first;
-
-            detectorLevels[first] = 0.0f;
-            levels[first] = floorDb;
+        if (! std::isfinite (rms))
             rms = 0.0f;
-            detect (first + 1);
 
-            lowestRms = *std::min_element (detectorLevels, detectorLevels + n);
-            highestRms = *std::max_element (detectorLevels, detectorLevels + n);
-        }
+        // Level L, static curve y and target g = y - L.
+        auto g = 0.0f;
 
-        // A chunk wholly above the knee or wholly at the floor has one target; once s
-        // has settled on it, s and the gains stay put through the chunk.
-        const auto allUnreduced = lowestRms >= unreducedLevel;
-        const auto allAtFloor = highestRms < belowFloorLevel;
-        const auto chunkTarget = allUnreduced ? 0.0f : floorTarget;
-        const auto settled = (allUnreduced || allAtFloor) && juce::exactlyEqual (smoothed (s, chunkTarget), s);
-
-        if (settled)
+        if (rms < unreducedLevel)
         {
-            g = chunkTarget;
-            lastIsUnreduced = allUnreduced;
-
-            if (! allUnreduced)
-            {
-                level = floorDb;
-                curve = floorCurve;
-            }
-
-            const auto chunkGain = gainFor (s);
-            const auto chunkRecordedGain = recordsAppliedGain ? (float) chunkGain : recordedGainFor (s);
-
-            for (int channel = 0; channel < numProcessed; ++channel)
-                juce::FloatVectorOperations::multiply (channels[channel] + start, chunkGain, n);
-
-            juce::FloatVectorOperations::fill (recordedGains, chunkRecordedGain, n);
+            const auto level = juce::Decibels::gainToDecibels (rms);
+            g = staticCurve (level) - level;
         }
-        else
+
+        // Smoothing: attack opens the expander, release closes it; a NaN target
+        // changes nothing.
+        if (g > s)
+            s = attackCoefficient * s + (1.0f - attackCoefficient) * g;
+        else if (s >= g)
+            s = releaseCoefficient * s + (1.0f - releaseCoefficient) * g;
+
+        // Applied gain with the make-up, exactly 0 at or below -100 dB, and the
+        // recorded gain without it.
+        if (! juce::exactlyEqual (s, sOfGains))
         {
-            // Target g = y - L and its smoothing.
-            for (int i = 0; i < n; ++i)
-            {
-                if (levels[i] > FLT_MAX)
-                {
-                    g = 0.0f;
-                }
-                else
-                {
-                    level = levels[i];
-                    curve = staticCurve (level);
-                    g = curve - level;
-                }
-
-                s = smoothed (s, g);
-                reductions[i] = s;
-            }
-
-            lastIsUnreduced = levels[n - 1] > FLT_MAX;
-
-            // Applied gain with the make-up, exactly 0 at or below -100 dB, and the
-            // recorded gain without it.
-            for (int i = 0; i < n; ++i)
-                gains[i] = gainFor (reductions[i]);
-
-            if (! recordsAppliedGain)
-                for (int i = 0; i < n; ++i)
-                    recordedGains[i] = recordedGainFor (reductions[i]);
-
-            for (int channel = 0; channel < numProcessed; ++channel)
-                juce::FloatVectorOperations::multiply (channels[channel] + start, gains, n);
+            sOfGains = s;
+            gain = juce::Decibels::decibelsToGain ((SampleType) s + makeUpGain);
+            recordedGain = recordsAppliedGain ? (float) gain : juce::Decibels::decibelsToGain (s);
         }
 
-        // The history takes channel 0 as it leaves, and the gain without make-up.
-        const float* output = inputs;
+        // Apply.
+        for (int channel = 0; channel < numProcessed; ++channel)
+            channels[channel][i] *= gain;
 
-        if constexpr (std::is_same_v<SampleType, float>)
-        {
-            if (numProcessed > 0)
-                output = channel0 + start;
-        }
-        else if (numProcessed > 0)
-        {
-            for (int i = 0; i < n; ++i)
-                outputs[i] = (float) channel0[start + i];
-
-            output = outputs;
-        }
-
-        const float* recorded = recordedGains;
-
-        if constexpr (std::is_same_v<SampleType, float>)
-            if (recordsAppliedGain && ! settled)
-                recorded = gains;
-
-        visualiser.recordRun (inputs, output, recorded, n);
-    }
-
-    // Above the knee the level was not needed until now, as the block's last.
-    if (lastIsUnreduced)
-    {
-        level = juce::Decibels::gainToDecibels (rms);
-        curve = level;
+        // Record channel 0 as it leaves.
+        const auto out = numProcessed > 0 ? (float) channel0[i] : x;
+        visualiser.recordRun (&x, &out, &recordedGain, 1);
     }
 
     rmsLevel = rms;
-    levelDb = level;
-    gainComputerDb = curve;
-    targetGainReductionDb = g;
     smoothedGainReductionDb = s;
+
+    // Level, curve and target of the block's last sample, which depend on the
+    // detector alone.
+    if (numSamples > 0)
+    {
+        levelDb = juce::Decibels::gainToDecibels (rms);
+        gainComputerDb = staticCurve (levelDb);
+        targetGainReductionDb = gainComputerDb - levelDb;
+    }
 }
 
 template void VeyraAudioProcessor::processSamples<float> (juce::AudioBuffer<float>&);

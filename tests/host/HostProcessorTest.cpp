@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BusLayoutDescription.h"
 #include "HostedBrevak.h"
 
 #include <cmath>
@@ -16,21 +17,6 @@ Layout makeLayout (const Set& input, const Set& output)
     layout.inputBuses.add (input);
     layout.outputBuses.add (output);
     return layout;
-}
-
-// Readable in a failure message, unlike the layout itself.
-juce::String describe (const Layout& layout)
-{
-    const auto sets = [] (const juce::Array<Set>& buses) {
-        juce::StringArray names;
-
-        for (const auto& set : buses)
-            names.add (set.isDisabled() ? "disabled" : set.getDescription());
-
-        return names.joinIntoString (", ");
-    };
-
-    return "in: " + sets (layout.inputBuses) + "; out: " + sets (layout.outputBuses);
 }
 
 /** Resident memory of this process in bytes, from /proc/self/statm; 0 where unreadable. */
@@ -57,7 +43,7 @@ TEST (HostBusLayout, StartsWithTheTwoFirstOrderBusesAndRefusesOtherChannelSets)
     EXPECT_EQ (brevak->getBus (false, 0)->getName(), "1st Order Output");
 
     const auto firstOrder = makeLayout (Set::ambisonic (1), Set::ambisonic (1));
-    EXPECT_TRUE (brevak->getBusesLayout() == firstOrder) << describe (brevak->getBusesLayout());
+    EXPECT_TRUE (brevak->getBusesLayout() == firstOrder) << describeLayout (brevak->getBusesLayout());
 
     // A VST 3 host may switch any bus off and the wrapper lets it, feeding the
     // processor silence instead; every other layout reaches the processor's refusal.
@@ -76,7 +62,7 @@ TEST (HostBusLayout, StartsWithTheTwoFirstOrderBusesAndRefusesOtherChannelSets)
         SCOPED_TRACE (description);
         EXPECT_EQ (brevak->setBusesLayout (layout), accepted);
         const auto& expected = accepted ? layout : firstOrder;
-        EXPECT_TRUE (brevak->getBusesLayout() == expected) << describe (brevak->getBusesLayout()) << " instead of " << describe (expected);
+        EXPECT_TRUE (brevak->getBusesLayout() == expected) << describeLayout (brevak->getBusesLayout()) << " instead of " << describeLayout (expected);
 
         ASSERT_TRUE (brevak->setBusesLayout (firstOrder));
     }

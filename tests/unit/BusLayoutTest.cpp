@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BusLayoutDescription.h"
 #include "VeyraAudioProcessor.h"
 
 namespace {
@@ -12,21 +13,6 @@ Layout makeLayout (juce::Array<Set> inputs, juce::Array<Set> outputs)
     layout.inputBuses = std::move (inputs);
     layout.outputBuses = std::move (outputs);
     return layout;
-}
-
-// Readable in a failure message, unlike the layout itself.
-juce::String describe (const Layout& layout)
-{
-    const auto sets = [] (const juce::Array<Set>& buses) {
-        juce::StringArray names;
-
-        for (const auto& set : buses)
-            names.add (set.isDisabled() ? "disabled" : set.getDescription());
-
-        return names.joinIntoString (", ");
-    };
-
-    return "in: " + sets (layout.inputBuses) + "; out: " + sets (layout.outputBuses);
 }
 
 struct BusLayoutCase
@@ -100,7 +86,7 @@ TEST (BusLayout, AcceptsOnlyFirstOrderAmbisonicsInAndOut)
         EXPECT_EQ (processor.setBusesLayout (c.layout), c.accepted);
 
         // The only layout it takes is the one it started with, so nothing ever changes.
-        EXPECT_TRUE (processor.getBusesLayout() == initial) << describe (processor.getBusesLayout());
+        EXPECT_TRUE (processor.getBusesLayout() == initial) << describeLayout (processor.getBusesLayout());
         EXPECT_EQ (processor.getTotalNumInputChannels(), 4);
         EXPECT_EQ (processor.getTotalNumOutputChannels(), 4);
     }

@@ -3,6 +3,7 @@
 
 #include "HostLikeXErrorHandler.h"
 #include "OpenedEditor.h"
+#include "ProcessorTestHelpers.h"
 #include "RecordingGraphicsContext.h"
 #include "VeyraAudioProcessor.h"
 #include "VeyraAudioProcessorEditor.h"
@@ -18,13 +19,6 @@ constexpr int numAmbisonicChannels = 4;
 
 using Kind = RecordingGraphicsContext::Kind;
 
-void setParameter (VeyraAudioProcessor& processor, const char* identifier, float value)
-{
-    auto* parameter = processor.parameters.getParameter (identifier);
-    ASSERT_NE (parameter, nullptr) << identifier;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 void processSine (VeyraAudioProcessor& processor, int numBlocks, float peak)
 {
     constexpr double frequencyHz = 220.0;
@@ -39,18 +33,6 @@ void processSine (VeyraAudioProcessor& processor, int numBlocks, float peak)
 
         processor.processBlock (buffer, midi);
     }
-}
-
-bool historiesAreIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
 }
 
 // Counts the property changes that reach the state tree's listeners.
@@ -650,7 +632,7 @@ TEST (EditorState, ReopeningShowsTheSameHistoryWithItsRecentPast)
     EXPECT_EQ (history->getParentComponent(), &probe.gainReductionDisplay());
     EXPECT_EQ (history->getBounds(), juce::Rectangle<int> (25, 10, 360, 162));
     EXPECT_EQ (history->getWriteIndex(), writeIndexBefore);
-    EXPECT_TRUE (historiesAreIdentical (history->getHistory(), before));
+    EXPECT_TRUE (buffersAreIdentical (history->getHistory(), before));
 }
 
 TEST (EditorLookAndFeel, ClosingTheNewestEditorHandsTheDefaultToAnotherOpenOne)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ProcessorTestHelpers.h"
 #include "VeyraAudioProcessor.h"
 #include "VeyraAudioProcessorProbe.h"
 
@@ -29,13 +30,6 @@ struct Settings
     float makeUpGain = 0.0f;
     float inputGain = 0.0f;
 };
-
-void setParameter (VeyraAudioProcessor& processor, const char* identifier, float value)
-{
-    auto* parameter = processor.parameters.getParameter (identifier);
-    ASSERT_NE (parameter, nullptr) << identifier;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 void apply (VeyraAudioProcessor& processor, const Settings& settings)
 {
@@ -132,18 +126,6 @@ struct Snapshot
     int blockCounter, detectedOrder, currentOrder, writeIndex;
     juce::AudioBuffer<float> history;
 };
-
-bool sameHistory (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
 
 template <typename SampleType>
 class ExpanderSampleTypes : public ::testing::Test
@@ -418,7 +400,7 @@ TYPED_TEST (ExpanderSampleTypes, EmptyBlockOnlyAdvancesAndPublishesTheDetection)
     EXPECT_EQ (after.targetGainReductionDb, before.targetGainReductionDb);
     EXPECT_EQ (after.smoothedGainReductionDb, before.smoothedGainReductionDb);
     EXPECT_EQ (after.writeIndex, before.writeIndex);
-    EXPECT_TRUE (sameHistory (after.history, before.history));
+    EXPECT_TRUE (buffersAreIdentical (after.history, before.history));
 }
 
 TEST (ExpanderState, ResetRestartsOnlyTheDetectorAndTheSmoothing)
@@ -441,7 +423,7 @@ TEST (ExpanderState, ResetRestartsOnlyTheDetectorAndTheSmoothing)
     EXPECT_EQ (after.detectedOrder, before.detectedOrder);
     EXPECT_EQ (after.currentOrder, before.currentOrder);
     EXPECT_EQ (after.writeIndex, before.writeIndex);
-    EXPECT_TRUE (sameHistory (after.history, before.history));
+    EXPECT_TRUE (buffersAreIdentical (after.history, before.history));
 
     // Restarted from 0, the detector measures an abrupt signal low at first.
     const auto amplitude = juce::Decibels::decibelsToGain (-40.0f);
@@ -537,7 +519,7 @@ TYPED_TEST (ExpanderSampleTypes, BufferWithoutChannelsIsIgnored)
     EXPECT_EQ (after.rmsLevel, before.rmsLevel);
     EXPECT_EQ (after.smoothedGainReductionDb, before.smoothedGainReductionDb);
     EXPECT_EQ (after.writeIndex, before.writeIndex);
-    EXPECT_TRUE (sameHistory (after.history, before.history));
+    EXPECT_TRUE (buffersAreIdentical (after.history, before.history));
 
     // The next real block carries on as if nothing had come in between.
     hold<TypeParam> (p.processor, -40.0f, blockSize);

@@ -10,19 +10,6 @@ using Kind = RecordingGraphicsContext::Kind;
 
 namespace {
 const juce::Colour darkenedAccent { 0xff919191 };
-// A stroke as plain values: test tables live until after the framework's leak check.
-struct Stroke
-{
-    float width;
-    juce::PathStrokeType::JointStyle joint;
-    juce::PathStrokeType::EndCapStyle cap;
-
-    bool matches (const juce::PathStrokeType& s) const
-    {
-        return juce::exactlyEqual (s.getStrokeThickness(), width) && s.getJointStyle() == joint && s.getEndStyle() == cap;
-    }
-};
-
 constexpr Stroke backgroundStroke { 4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt };
 constexpr Stroke valueStroke { 4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt }; // PathStrokeType's defaults
 constexpr Stroke roundedStroke { 4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };

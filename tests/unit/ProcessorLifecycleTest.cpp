@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ProcessorTestHelpers.h"
 #include "VeyraAudioProcessor.h"
 #include "VeyraAudioProcessorProbe.h"
 
@@ -28,25 +29,6 @@ void process (VeyraAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-}
-
-void setParameter (VeyraAudioProcessor& processor, const char* identifier, float value)
-{
-    auto* parameter = processor.parameters.getParameter (identifier);
-    ASSERT_NE (parameter, nullptr) << identifier;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-bool buffersAreIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
 }
 
 juce::MemoryBlock savedState (VeyraAudioProcessor& processor)

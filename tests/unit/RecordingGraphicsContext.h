@@ -5,6 +5,20 @@
 #include <optional>
 #include <vector>
 
+/** A stroke type as plain values, for tables of expected strokes: such tables live
+    until after the framework's leak check, which counts every PathStrokeType. */
+struct Stroke
+{
+    float width;
+    juce::PathStrokeType::JointStyle joint;
+    juce::PathStrokeType::EndCapStyle cap;
+
+    bool matches (const juce::PathStrokeType& s) const
+    {
+        return juce::exactlyEqual (s.getStrokeThickness(), width) && s.getJointStyle() == joint && s.getEndStyle() == cap;
+    }
+};
+
 /** A graphics context that draws nothing and records every drawing call, so that
     a test can check what a paint routine drew, in which order, with which fill.
 

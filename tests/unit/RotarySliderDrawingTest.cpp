@@ -24,19 +24,6 @@ constexpr float knobRadius = 25.0f;
 const juce::Colour darkenedAccent { 0xff919191 };
 const juce::Colour rotaryFill { 0xff8ed6f3 };
 
-// A stroke as plain values: test tables live until after the framework's leak check.
-struct Stroke
-{
-    float width;
-    juce::PathStrokeType::JointStyle joint;
-    juce::PathStrokeType::EndCapStyle cap;
-
-    bool matches (const juce::PathStrokeType& s) const
-    {
-        return juce::exactlyEqual (s.getStrokeThickness(), width) && s.getJointStyle() == joint && s.getEndStyle() == cap;
-    }
-};
-
 constexpr Stroke thinStroke { 4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt };
 constexpr Stroke thickStroke { 8.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ProcessorTestHelpers.h"
 #include "VeyraAudioProcessor.h"
 
 #include <cmath>
@@ -100,13 +101,6 @@ void load (VeyraAudioProcessor& p, const std::vector<char>& blob)
 void loadText (VeyraAudioProcessor& p, const std::string& text)
 {
     load (p, makeBlob (text));
-}
-
-void setParameter (VeyraAudioProcessor& p, const std::string& id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 float parameterValue (VeyraAudioProcessor& p, const std::string& id)
