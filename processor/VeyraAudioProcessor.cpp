@@ -171,18 +171,20 @@ void VeyraAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffer)
     const auto rawRatio = (SampleType) ratioParameter->load();
     const auto ratio = rawRatio > (SampleType) gateRatioStep ? gateRatio : rawRatio;
 
-    const auto attackTime = attackParameter->load() / 1000.0f;
-    const auto releaseTime = releaseParameter->load() / 1000.0f;
+    constexpr float msPerSecond = 1000.0f;
+    const auto attackTime = attackParameter->load() / msPerSecond;
+    const auto releaseTime = releaseParameter->load() / msPerSecond;
 
     buffer.applyGain ((SampleType) inputGain);
 
-    // 10 % to 90 % of a step in the set time.
+    // 10 % to 90 % of a step in the set time (ln 9 = ln (0.9 / 0.1)).
     const auto attackCoefficient = std::exp (-std::log (9.0f) / (attackTime * fs));
     const auto releaseCoefficient = std::exp (-std::log (9.0f) / (releaseTime * fs));
 
     for (int channel = numInputs; channel < numProcessed; ++channel)
         buffer.clear (channel, 0, numSamples);
 
+    // The knee spans half its width either side of the threshold.
     const auto kneeLow = (float) (threshold - kneeWidth * (SampleType) 0.5);
     const auto kneeHigh = (float) (threshold + kneeWidth * (SampleType) 0.5);
 
@@ -190,7 +192,8 @@ void VeyraAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffer)
     auto* const channel0 = channels[0];
     const auto c = rmsCoefficient;
 
-    // Gain computer: downward expansion below the knee, a quadratic knee, unity above.
+    // Static curve y: downward expansion below the knee, a quadratic knee, the level
+    // unchanged above.
     const auto staticCurve = [&] (float level) -> float {
         if (level < kneeLow)
             return (float) (((SampleType) level - threshold) * ratio + threshold);
@@ -205,81 +208,128 @@ void VeyraAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffer)
         return level;
     };
 
-    // Detector levels well above the knee's top, where the curve passes the level
-    // unchanged and g is 0: log10f can be skipped there. The margin dwarfs the
-    // rounding of log10f and powf, so g is the one the full computation gives.
+    // Detector values whose outcome is known without log10f: well above the knee's
+    // top the curve passes the level unchanged, so g is 0, and well below -100 dB
+    // the level reads the floor. The margins dwarf the rounding of log10f.
     constexpr float levelMarginDb = 0.01f;
-    const auto unreducedLevel = juce::Decibels::decibelsToGain (kneeHigh + levelMarginDb);
+    constexpr float floorDb = -100.0f;
+    constexpr float belowFloorRms = 9.988e-6f; // -100.01 dB
+    const auto unreducedRms = juce::Decibels::decibelsToGain (kneeHigh + levelMarginDb);
 
-    // The state stays in locals through the loop: the writes to the channels could
-    // otherwise alias it.
-    auto rms = rmsLevel;
-    auto s = smoothedGainReductionDb;
-
-    // Both gains depend on s alone within a block: recomputed only when s moves.
     // Without make-up the applied gain is, in single precision, the recorded one.
     const auto recordsAppliedGain = std::is_same_v<SampleType, float> && juce::exactlyEqual (makeUpGain, (SampleType) 0);
-    auto sOfGains = std::numeric_limits<float>::quiet_NaN();
-    SampleType gain = 0;
-    auto recordedGain = 0.0f;
 
     const WaveformGainReductionVisualiser::RecordingScope recording (visualiser);
 
-    for (int i = 0; i < numSamples; ++i)
+    // Chunks of samples go through the steps one after another. Each sample sees the
+    // same arithmetic in the same order as on its own, but the library calls no
+    // longer hold up the detector's and the smoothing's recursions. Within a step the
+    // state is a local, which the writes to the channels cannot alias.
+    constexpr int chunkSize = 128;
+    float inputs[chunkSize], targets[chunkSize], outputs[chunkSize], recordedGains[chunkSize];
+    SampleType gains[chunkSize];
+
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        const auto x = (float) channel0[i];
+        const auto n = juce::jmin (chunkSize, numSamples - start);
 
-        // Detector: RMS of channel 0; at rest in silence it stays at 0. A non-finite
-        // value would stay so through the recursion: it restarts the detector at 0
-        // instead of freezing the expander until the next reset.
-        if (! juce::exactlyEqual (x, 0.0f) || ! juce::exactlyEqual (rms, 0.0f))
-            rms = std::sqrt ((1.0f - c) * x * x + c * rms * rms);
+        // Detector, level L, static curve y and target g = y - L.
+        auto rms = rmsLevel;
 
-        if (! std::isfinite (rms))
-            rms = 0.0f;
-
-        // Level L, static curve y and target g = y - L.
-        auto g = 0.0f;
-
-        if (rms < unreducedLevel)
+        for (int i = 0; i < n; ++i)
         {
-            const auto level = juce::Decibels::gainToDecibels (rms);
-            g = staticCurve (level) - level;
+            const auto x = (float) channel0[start + i];
+            inputs[i] = x;
+
+            // At rest in silence the detector stays at 0. A non-finite value would
+            // stay so through the recursion and freeze the expander until the next
+            // reset: it restarts the detector at 0 instead.
+            if (! juce::exactlyEqual (x, 0.0f) || ! juce::exactlyEqual (rms, 0.0f))
+                rms = std::sqrt ((1.0f - c) * x * x + c * rms * rms);
+
+            if (! std::isfinite (rms))
+                rms = 0.0f;
+
+            auto g = 0.0f;
+
+            if (rms < unreducedRms)
+            {
+                const auto level = rms < belowFloorRms ? floorDb : juce::Decibels::gainToDecibels (rms);
+                g = staticCurve (level) - level;
+            }
+
+            targets[i] = g;
         }
+
+        rmsLevel = rms;
 
         // Smoothing: attack opens the expander, release closes it; a NaN target
-        // changes nothing.
-        if (g > s)
-            s = attackCoefficient * s + (1.0f - attackCoefficient) * g;
-        else if (s >= g)
-            s = releaseCoefficient * s + (1.0f - releaseCoefficient) * g;
+        // changes nothing. A target that left s where it was leaves it there again.
+        // The applied gain (with the make-up, exactly 0 at or below -100 dB) and the
+        // recorded gain (without it) follow s and are recomputed only when it moves.
+        auto s = smoothedGainReductionDb;
+        auto restingTarget = std::numeric_limits<float>::quiet_NaN(); // none yet
+        auto gain = juce::Decibels::decibelsToGain ((SampleType) s + makeUpGain);
+        auto recordedGain = recordsAppliedGain ? (float) gain : juce::Decibels::decibelsToGain (s);
 
-        // Applied gain with the make-up, exactly 0 at or below -100 dB, and the
-        // recorded gain without it.
-        if (! juce::exactlyEqual (s, sOfGains))
+        for (int i = 0; i < n; ++i)
         {
-            sOfGains = s;
-            gain = juce::Decibels::decibelsToGain ((SampleType) s + makeUpGain);
-            recordedGain = recordsAppliedGain ? (float) gain : juce::Decibels::decibelsToGain (s);
+            const auto g = targets[i];
+
+            if (! juce::exactlyEqual (g, restingTarget))
+            {
+                const auto previous = s;
+
+                if (g > s)
+                    s = attackCoefficient * s + (1.0f - attackCoefficient) * g;
+                else if (s >= g)
+                    s = releaseCoefficient * s + (1.0f - releaseCoefficient) * g;
+
+                if (juce::exactlyEqual (s, previous))
+                {
+                    restingTarget = g;
+                }
+                else
+                {
+                    restingTarget = std::numeric_limits<float>::quiet_NaN();
+                    gain = juce::Decibels::decibelsToGain ((SampleType) s + makeUpGain);
+                    recordedGain = recordsAppliedGain ? (float) gain : juce::Decibels::decibelsToGain (s);
+                }
+            }
+
+            gains[i] = gain;
+            recordedGains[i] = recordedGain;
         }
+
+        smoothedGainReductionDb = s;
 
         // Apply.
         for (int channel = 0; channel < numProcessed; ++channel)
-            channels[channel][i] *= gain;
+            juce::FloatVectorOperations::multiply (channels[channel] + start, gains, n);
 
-        // Record channel 0 as it leaves.
-        const auto out = numProcessed > 0 ? (float) channel0[i] : x;
-        visualiser.recordRun (&x, &out, &recordedGain, 1);
+        // Record: x, channel 0 as it leaves, and the gain without make-up.
+        const float* output = inputs;
+
+        if constexpr (std::is_same_v<SampleType, float>)
+        {
+            if (numProcessed > 0)
+                output = channel0 + start;
+        }
+        else if (numProcessed > 0)
+        {
+            for (int i = 0; i < n; ++i)
+                outputs[i] = (float) channel0[start + i];
+
+            output = outputs;
+        }
+
+        visualiser.recordRun (inputs, output, recordedGains, n);
     }
 
-    rmsLevel = rms;
-    smoothedGainReductionDb = s;
-
-    // Level, curve and target of the block's last sample, which depend on the
-    // detector alone.
+    // The latest sample's level, curve and target depend on the detector alone.
     if (numSamples > 0)
     {
-        levelDb = juce::Decibels::gainToDecibels (rms);
+        levelDb = juce::Decibels::gainToDecibels (rmsLevel);
         gainComputerDb = staticCurve (levelDb);
         targetGainReductionDb = gainComputerDb - levelDb;
     }
