@@ -68,7 +68,7 @@ bool VeyraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 
 juce::AudioProcessorValueTreeState::ParameterLayout VeyraAudioProcessor::createParameterLayout()
 {
-    struct Spec
+    struct ParameterInfo
     {
         const char* identifier;
         const char* name;
@@ -76,7 +76,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VeyraAudioProcessor::createP
         float start, end, interval, defaultValue;
     };
 
-    static constexpr Spec specs[] {
+    static constexpr ParameterInfo infos[] {
         { "inputGain", "Input Gain", "", -60.0f, 24.0f, 0.1f, 0.0f },
         { "threshold", "Threshold", "dB", -60.0f, 0.0f, 0.1f, -30.0f },
         { "ratio", "Ratio", "", 1.0f, 20.0f, 0.1f, 2.0f },
@@ -89,18 +89,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout VeyraAudioProcessor::createP
 
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
 
-    for (const auto& spec : specs)
+    for (const auto& info : infos)
     {
         auto attributes = juce::AudioParameterFloatAttributes();
 
-        if (*spec.label != 0)
-            attributes = attributes.withLabel (spec.label);
+        if (*info.label != 0)
+            attributes = attributes.withLabel (info.label);
 
         params.push_back (std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { spec.identifier, 0 },
-            spec.name,
-            juce::NormalisableRange<float> (spec.start, spec.end, spec.interval, 1.0f),
-            spec.defaultValue,
+            juce::ParameterID { info.identifier, 0 },
+            info.name,
+            juce::NormalisableRange<float> (info.start, info.end, info.interval, 1.0f),
+            info.defaultValue,
             attributes));
     }
 
