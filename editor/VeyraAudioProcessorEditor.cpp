@@ -21,7 +21,7 @@ constexpr int badgeInset = 5;
 constexpr int badgeSize = 30;
 constexpr float panelCornerSize = 8.0f;
 
-const juce::String productName { "Brevak" };
+const juce::String productName { JucePlugin_Name };
 
 // The first editor of this plug-in found in a component tree, other than the one excluded.
 VeyraAudioProcessorEditor* findEditorIn (juce::Component& component, const juce::Component& excluded)

@@ -46,7 +46,7 @@ VeyraAudioProcessor::~VeyraAudioProcessor() = default;
 
 const juce::String VeyraAudioProcessor::getName() const
 {
-    return "Brevak";
+    return JucePlugin_Name;
 }
 
 juce::AudioProcessor::BusesProperties VeyraAudioProcessor::createBusesProperties()

@@ -50,11 +50,7 @@ void WaveformGainReductionVisualiser::prepare (double newSampleRate, double newD
 
     sampleRate = newSampleRate;
     displaySeconds = newDisplaySeconds;
-    samplesPerPoint = numPoints > 0 ? juce::roundToInt (displaySeconds * sampleRate / numPoints) : 0;
-    sampleCounter = 0;
-    writeIndex.store (0);
-    historyBuffer.setSize (numHistoryChannels, samplesPerPoint + extraEntries);
-    resetHistory();
+    restartHistory();
 }
 
 void WaveformGainReductionVisualiser::resized()
@@ -63,11 +59,7 @@ void WaveformGainReductionVisualiser::resized()
         const LayoutScope layout (*this);
 
         numPoints = getWidth();
-        samplesPerPoint = numPoints > 0 ? juce::roundToInt (displaySeconds * sampleRate / numPoints) : 0;
-        historyBuffer.setSize (numHistoryChannels, samplesPerPoint + extraEntries);
-        sampleCounter = 0;
-        writeIndex.store (0);
-        resetHistory();
+        restartHistory();
         peakInput = 0.0f;
         peakOutput = 0.0f;
         minGain = FLT_MAX;
@@ -76,8 +68,14 @@ void WaveformGainReductionVisualiser::resized()
     repaint();
 }
 
-void WaveformGainReductionVisualiser::resetHistory()
+void WaveformGainReductionVisualiser::restartHistory()
 {
+    // One point per pixel column across displaySeconds, at the current rate.
+    samplesPerPoint = numPoints > 0 ? juce::roundToInt (displaySeconds * sampleRate / numPoints) : 0;
+    historyBuffer.setSize (numHistoryChannels, samplesPerPoint + extraEntries);
+    sampleCounter = 0;
+    writeIndex.store (0);
+
     // No signal and no gain reduction: peaks 0, gains 1.
     historyBuffer.clear();
     juce::FloatVectorOperations::fill (historyBuffer.getWritePointer (2), 1.0f, historyBuffer.getNumSamples());

@@ -93,7 +93,9 @@ private:
 #endif
     }
 
-    void resetHistory();
+    /** Sizes the ring for the width and rate, empties it and starts it at entry 0.
+        Inside a LayoutScope only. */
+    void restartHistory();
 
     juce::VBlankAttachment vblankAttachment;
     int sampleCounter = 0;
