@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Obtains JUCE 8.0.6 from Debian's source package (suite trixie) with Debian's
-# patches applied, into a cache outside the checkout. Prints the tree's path.
-# The mirror is taken from this machine's own apt configuration; the system's
-# apt state and sources are never touched.
+# patches applied, into a cache outside the checkout, then applies ours from
+# cmake/juce-patches (also to a tree cached before a patch was added). Prints the
+# tree's path. The mirror is taken from this machine's own apt configuration; the
+# system's apt state and sources are never touched.
 set -euo pipefail
 
 JUCE_DEB_VERSION="8.0.6+ds-2"
@@ -10,13 +11,46 @@ JUCE_VERSION="8.0.6"
 CACHE_ROOT="${BREVAK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brevak}"
 JUCE_DIR="$CACHE_ROOT/juce-$JUCE_VERSION"
 
+PATCHES=("$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"/cmake/juce-patches/*.patch)
+
 juce_tree_ok ()
 {
     local cmake_file="$1/CMakeLists.txt"
     [[ -f "$cmake_file" ]] && grep -qE "project\(JUCE VERSION ${JUCE_VERSION//./\\.}" "$cmake_file"
 }
 
+# Our patches are only ever applied in name order, so a tree holds the first few of
+# them: find the last one it holds and apply those after it. Each is tried before it
+# is applied, so one that doesn't fit leaves the tree as it was.
+apply_patches ()
+{
+    local tree="$1" held=0 i
+    command -v patch > /dev/null || { echo "fetch-juce: patch is needed" >&2; return 1; }
+
+    for ((i = ${#PATCHES[@]}; i > 0; --i)); do
+        if patch -d "$tree" -p1 -R --dry-run -s -f -F0 < "${PATCHES[i - 1]}" > /dev/null 2>&1; then
+            held=$i
+            break
+        fi
+    done
+
+    for ((i = held; i < ${#PATCHES[@]}; ++i)); do
+        if ! patch -d "$tree" -p1 --dry-run -s -f -F0 < "${PATCHES[i]}" > /dev/null 2>&1; then
+            echo "fetch-juce: ${PATCHES[i]##*/} does not apply to $tree" >&2
+            return 1
+        fi
+        patch -d "$tree" -p1 -s -f -F0 --no-backup-if-mismatch < "${PATCHES[i]}" >&2
+        echo "fetch-juce: applied ${PATCHES[i]##*/}" >&2
+    done
+}
+
+mkdir -p "$CACHE_ROOT"
+# One script at a time may patch or replace the cached tree.
+exec 9> "$CACHE_ROOT/juce.lock"
+flock 9
+
 if juce_tree_ok "$JUCE_DIR"; then
+    apply_patches "$JUCE_DIR"
     echo "$JUCE_DIR"
     exit 0
 fi
@@ -82,6 +116,7 @@ if [[ -z "$UNPACKED" ]] || ! juce_tree_ok "$UNPACKED"; then
     exit 1
 fi
 
+apply_patches "$UNPACKED"
 rm -rf "$JUCE_DIR"
 mv "$UNPACKED" "$JUCE_DIR"
 echo "$JUCE_DIR"
