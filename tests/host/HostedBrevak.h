@@ -87,6 +87,10 @@ public:
     /** Hands saved state back, as a host does when it opens a project. */
     void setState (const juce::MemoryBlock& state);
 
+    /** Hands these bytes to the plug-in's component as its stored state, wrapped as a
+        JUCE host stores them in a project. */
+    void setComponentState (const juce::MemoryBlock& component);
+
 private:
     double sampleRate;
     int blockSize;
