@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the state fuzzer into corpus/ next to this script:
-states as the plug-in saves them and the inputs that its loader must refuse."""
+"""Writes the seed corpora of the state fuzzers next to this script: into corpus/,
+states as the plug-in saves them and the inputs that its loader must refuse; into
+component-corpus/, component streams as a host hands them over (the plug-in's state
+and the wrapper's trailer) with valid and crafted trailers."""
 import pathlib
 import struct
 
@@ -57,7 +59,82 @@ seeds = {
     "reference-with-elements": blob("<BrevakParams>&<a>&&&;</BrevakParams>"),
 }
 
-corpus = pathlib.Path(__file__).resolve().parent / "corpus"
-corpus.mkdir(exist_ok=True)
-for name, data in seeds.items():
-    (corpus / name).write_bytes(data)
+
+
+def compressed_int(value):
+    """OutputStream::writeCompressedInt: a byte count (sign in its top bit), then the bytes."""
+    magnitude = abs(value).to_bytes(4, "little").rstrip(b"\0")
+    return bytes([len(magnitude) | (0x80 if value < 0 else 0)]) + magnitude
+
+
+PRIVATE_ID = b"JUCEPrivateData"
+TRAILER_FRAMING = 8 + 8 + len(PRIVATE_ID)  # the zero field, the size field, the identifier
+TRUE, FALSE, ARRAY = b"\x02", b"\x03", b"\x07"  # var type markers
+
+
+def var(marker, payload=b""):
+    return compressed_int(1 + len(payload)) + marker + payload
+
+
+def tree(type_name, properties=(), children=(), count=None, child_count=None):
+    """ValueTree::writeToStream: type, properties (name and var), children."""
+    data = type_name + b"\0" + compressed_int(len(properties) if count is None else count)
+    data += b"".join(name + b"\0" + value for name, value in properties)
+    return data + compressed_int(len(children) if child_count is None else child_count) + b"".join(children)
+
+
+def trailer(private_data, stored_size=None):
+    """The wrapper's trailer: a zero field, the private data, its size, the identifier."""
+    size = len(private_data) if stored_size is None else stored_size
+    return bytes(8) + private_data + struct.pack("<Q", size) + PRIVATE_ID
+
+
+def nested_arrays(depth):
+    inner = compressed_int(0)
+    for _ in range(depth):
+        inner = var(ARRAY, compressed_int(1) + inner)
+    return inner
+
+
+bypass_off = tree(PRIVATE_ID, [(b"Bypass", var(FALSE))])
+bypass_on = tree(PRIVATE_ID, [(b"Bypass", var(TRUE))])
+fresh = blob(state())
+moved_blob = blob(state(attributes=' visualiserRange="24.0"', values=moved))
+whole = len(fresh) + len(trailer(bypass_on))
+chain = b"".join(b"a\0" + compressed_int(0) + compressed_int(1) for _ in range(300))
+values = [(b"int", var(b"\x01", struct.pack("<i", -5))), (b"int64", var(b"\x06", struct.pack("<q", 1 << 40))),
+          (b"double", var(b"\x04", struct.pack("<d", 0.5))), (b"text", var(b"\x05", b"abc\0")),
+          (b"binary", var(b"\x08", b"\x01\x02")), (b"list", var(ARRAY, compressed_int(2) + var(TRUE) + var(FALSE))),
+          (b"undefined", var(b"\x09")), (b"Bypass", var(TRUE))]
+
+component_seeds = {
+    "new-instance": fresh + trailer(bypass_off),
+    "bypassed": fresh + trailer(bypass_on),
+    "all-values": moved_blob + trailer(bypass_on),
+    "no-trailer": moved_blob,
+    "empty-private-data": fresh + trailer(b""),
+    "size-zero": fresh + trailer(bypass_on, stored_size=0),
+    "one-byte-more-than-fits": fresh + trailer(bypass_on, stored_size=whole - TRAILER_FRAMING + 1),
+    "whole-size": fresh + trailer(bypass_on, stored_size=whole),
+    "size-2-32-plus-100": fresh + trailer(bypass_on, stored_size=(1 << 32) + 100),
+    "size-2-63": fresh + trailer(bypass_on, stored_size=1 << 63),
+    "size-2-64-minus-1": fresh + trailer(bypass_on, stored_size=(1 << 64) - 1),
+    "truncated-identifier": (fresh + trailer(bypass_on))[:-1],
+    "identifier-lead-byte": (fresh + trailer(bypass_on))[:-1] + b"\xf4",
+    "only-size-and-identifier": bytes(8) + PRIVATE_ID,
+    "property-count-past-data": fresh + trailer(PRIVATE_ID + b"\0" + compressed_int(0x7fffffff) + b"Bypass\0" + var(TRUE)),
+    "child-count-past-data": fresh + trailer(tree(PRIVATE_ID, [(b"Bypass", var(TRUE))], [tree(b"a")], child_count=0x7fffffff)),
+    "array-size-past-data": fresh + trailer(PRIVATE_ID + b"\0" + compressed_int(1) + b"x\0" + compressed_int(2) + ARRAY
+                                            + compressed_int(0x7fffffff)),
+    "children-nested-300": fresh + trailer(PRIVATE_ID + b"\0" + compressed_int(0) + compressed_int(1) + chain + tree(b"a")),
+    "arrays-nested-300": fresh + trailer(tree(PRIVATE_ID, [(b"Bypass", var(TRUE)), (b"x", nested_arrays(300))])),
+    "private-data-of-all-types": fresh + trailer(tree(PRIVATE_ID, values, [tree(b"child", [(b"n", var(TRUE))])])),
+    "empty": b"",
+}
+
+folder = pathlib.Path(__file__).resolve().parent
+for corpus_name, corpus_seeds in (("corpus", seeds), ("component-corpus", component_seeds)):
+    corpus = folder / corpus_name
+    corpus.mkdir(exist_ok=True)
+    for name, data in corpus_seeds.items():
+        (corpus / name).write_bytes(data)
