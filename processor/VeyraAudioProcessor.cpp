@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 
 namespace {
@@ -19,6 +20,43 @@ float rmsCoefficientFor (float sampleRate)
 {
     constexpr float rmsTimeMs = 10.0f;
     return std::exp (-1000.0f / (sampleRate * rmsTimeMs));
+}
+
+struct ParameterInfo
+{
+    const char* identifier;
+    const char* name;
+    const char* label;
+    float start, end, interval, defaultValue;
+};
+
+constexpr ParameterInfo parameterInfos[] {
+    { "inputGain", "Input Gain", "", -60.0f, 24.0f, 0.1f, 0.0f },
+    { "threshold", "Threshold", "dB", -60.0f, 0.0f, 0.1f, -30.0f },
+    { "ratio", "Ratio", "", 1.0f, 20.0f, 0.1f, 2.0f },
+    { "kneeWidth", "Knee Width", "dB", 0.0f, 10.0f, 0.1f, 0.0f },
+    { "attack", "Attack", "ms", 0.5f, 200.0f, 0.5f, 10.0f },
+    { "release", "Release", "ms", 0.5f, 200.0f, 0.5f, 50.0f },
+    { "makeUpGain", "Make Up Gain", "dB", -24.0f, 24.0f, 0.1f, 0.0f },
+    { "levelDetect", "Level Detection", "", 0.0f, 1.0f, 1.0f, 1.0f },
+};
+
+constexpr float defaultValueOf (std::string_view identifier)
+{
+    for (const auto& info : parameterInfos)
+        if (identifier == info.identifier)
+            return info.defaultValue;
+
+    return 0.0f;
+}
+
+// A host can hand a parameter a NaN or an infinity (VST 3 passes doubles through as
+// they are). The smoothing would keep a non-finite value for good, so while a value
+// is not finite the block runs on the parameter's default.
+float loadFinite (const std::atomic<float>* parameter, float defaultValue)
+{
+    const auto value = parameter->load();
+    return std::isfinite (value) ? value : defaultValue;
 }
 } // namespace
 
@@ -68,28 +106,9 @@ bool VeyraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 
 juce::AudioProcessorValueTreeState::ParameterLayout VeyraAudioProcessor::createParameterLayout()
 {
-    struct ParameterInfo
-    {
-        const char* identifier;
-        const char* name;
-        const char* label;
-        float start, end, interval, defaultValue;
-    };
-
-    static constexpr ParameterInfo infos[] {
-        { "inputGain", "Input Gain", "", -60.0f, 24.0f, 0.1f, 0.0f },
-        { "threshold", "Threshold", "dB", -60.0f, 0.0f, 0.1f, -30.0f },
-        { "ratio", "Ratio", "", 1.0f, 20.0f, 0.1f, 2.0f },
-        { "kneeWidth", "Knee Width", "dB", 0.0f, 10.0f, 0.1f, 0.0f },
-        { "attack", "Attack", "ms", 0.5f, 200.0f, 0.5f, 10.0f },
-        { "release", "Release", "ms", 0.5f, 200.0f, 0.5f, 50.0f },
-        { "makeUpGain", "Make Up Gain", "dB", -24.0f, 24.0f, 0.1f, 0.0f },
-        { "levelDetect", "Level Detection", "", 0.0f, 1.0f, 1.0f, 1.0f },
-    };
-
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
 
-    for (const auto& info : infos)
+    for (const auto& info : parameterInfos)
     {
         auto attributes = juce::AudioParameterFloatAttributes();
 
@@ -160,20 +179,20 @@ void VeyraAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffer)
     const auto numSamples = buffer.getNumSamples();
     const auto fs = (float) getSampleRate();
 
-    const auto inputGain = juce::Decibels::decibelsToGain (inputGainParameter->load());
-    const auto threshold = (SampleType) thresholdParameter->load();
-    const auto kneeWidth = (SampleType) kneeWidthParameter->load();
-    const auto makeUpGain = (SampleType) makeUpGainParameter->load();
+    const auto inputGain = juce::Decibels::decibelsToGain (loadFinite (inputGainParameter, defaultValueOf ("inputGain")));
+    const auto threshold = (SampleType) loadFinite (thresholdParameter, defaultValueOf ("threshold"));
+    const auto kneeWidth = (SampleType) loadFinite (kneeWidthParameter, defaultValueOf ("kneeWidth"));
+    const auto makeUpGain = (SampleType) loadFinite (makeUpGainParameter, defaultValueOf ("makeUpGain"));
 
     // The ratio's top step is a gate: 20 becomes 200.
     constexpr float gateRatioStep = 19.9f;
     constexpr SampleType gateRatio = 200;
-    const auto rawRatio = (SampleType) ratioParameter->load();
+    const auto rawRatio = (SampleType) loadFinite (ratioParameter, defaultValueOf ("ratio"));
     const auto ratio = rawRatio > (SampleType) gateRatioStep ? gateRatio : rawRatio;
 
     constexpr float msPerSecond = 1000.0f;
-    const auto attackTime = attackParameter->load() / msPerSecond;
-    const auto releaseTime = releaseParameter->load() / msPerSecond;
+    const auto attackTime = loadFinite (attackParameter, defaultValueOf ("attack")) / msPerSecond;
+    const auto releaseTime = loadFinite (releaseParameter, defaultValueOf ("release")) / msPerSecond;
 
     buffer.applyGain ((SampleType) inputGain);
 
@@ -514,7 +533,11 @@ bool isSafeToParse (const juce::uint8* text, int numBytes)
 
 void VeyraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = parameters.state.createXml())
+    // The framework copies changed values into the tree only from a timer, up to
+    // 500 ms later and never while the message thread is busy, so a save must not
+    // wait for it: copyState writes them first. Values unchanged since the last
+    // write are left as they stand.
+    if (const auto xml = parameters.copyState().createXml())
         copyXmlToBinary (*xml, destData);
 }
 

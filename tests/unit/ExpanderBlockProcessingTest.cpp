@@ -503,6 +503,84 @@ TYPED_TEST (ExpanderSampleTypes, OneNonFiniteSampleDoesNotFreezeTheExpander)
     }
 }
 
+TYPED_TEST (ExpanderSampleTypes, NonFiniteParameterRunsOnItsDefaultAndLeavesNothingBehind)
+{
+    // A scene away from every default, well below its threshold.
+    const Settings scene { -20.0f, 4.0f, 4.0f, 5.0f, 20.0f, 3.0f, -2.0f };
+    const float releaseSeconds = scene.release / 1000.0f;
+
+    const struct
+    {
+        const char* id;
+        float sceneValue, defaultValue;
+        float settleSeconds; // beyond one release time
+    } parameters[] {
+        // The detector heard the default input gain and needs a few of its 10 ms time
+        // constants to come back first.
+        { "inputGain", scene.inputGain, 0.0f, 0.05f },
+        { "threshold", scene.threshold, -30.0f, 0.0f },
+        { "ratio", scene.ratio, 2.0f, 0.0f },
+        { "kneeWidth", scene.kneeWidth, 0.0f, 0.0f },
+        { "attack", scene.attack, 10.0f, 0.0f },
+        { "release", scene.release, 50.0f, 0.0f },
+        { "makeUpGain", scene.makeUpGain, 0.0f, 0.0f },
+    };
+
+    const float badValues[] { std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity() };
+
+    const auto allFinite = [] (const juce::AudioBuffer<TypeParam>& block) {
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                if (! std::isfinite (block.getSample (channel, i)))
+                    return false;
+        return true;
+    };
+
+    for (const auto& parameter : parameters)
+    {
+        for (const auto bad : badValues)
+        {
+            SCOPED_TRACE (std::string (parameter.id) + " = " + std::to_string (bad));
+
+            // The twin holds the default where the other holds the bad value: both
+            // must give the same bits, during and after.
+            PreparedProcessor withBadValue (scene), twin (scene);
+            auto* badRaw = withBadValue.processor.parameters.getRawParameterValue (parameter.id);
+            auto* twinRaw = twin.processor.parameters.getRawParameterValue (parameter.id);
+
+            hold<TypeParam> (withBadValue.processor, -40.0f, samplesIn (0.5));
+            hold<TypeParam> (twin.processor, -40.0f, samplesIn (0.5));
+            const auto steadyReduction = withBadValue.probe.smoothedGainReductionDb();
+            ASSERT_LT (steadyReduction, -30.0f);
+
+            badRaw->store (bad);
+            twinRaw->store (parameter.defaultValue);
+            const auto during = hold<TypeParam> (withBadValue.processor, -40.0f, blockSize);
+            EXPECT_TRUE (allFinite (during));
+            EXPECT_TRUE (buffersAreIdentical (during, hold<TypeParam> (twin.processor, -40.0f, blockSize)));
+            EXPECT_TRUE (std::isfinite (withBadValue.probe.rmsLevel()));
+            EXPECT_TRUE (std::isfinite (withBadValue.probe.smoothedGainReductionDb()));
+
+            badRaw->store (parameter.sceneValue);
+            twinRaw->store (parameter.sceneValue);
+            const auto deviation = std::abs (withBadValue.probe.smoothedGainReductionDb() - steadyReduction);
+
+            const auto recovery = samplesIn (releaseSeconds + parameter.settleSeconds);
+            const auto after = hold<TypeParam> (withBadValue.processor, -40.0f, recovery);
+            EXPECT_TRUE (allFinite (after));
+            EXPECT_TRUE (buffersAreIdentical (after, hold<TypeParam> (twin.processor, -40.0f, recovery)));
+
+            // The release coefficient leaves 1/9 of a step after one release time
+            // (10 % to 90 % in that time), give or take its single-precision rounding.
+            constexpr float leftAfterOneRelease = 1.0f / 9.0f + 0.001f;
+            EXPECT_LE (std::abs (withBadValue.probe.smoothedGainReductionDb() - steadyReduction), leftAfterOneRelease * deviation + 0.01f)
+                << "deviation " << deviation;
+        }
+    }
+}
+
 TYPED_TEST (ExpanderSampleTypes, BufferWithoutChannelsIsIgnored)
 {
     PreparedProcessor p;

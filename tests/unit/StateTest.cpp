@@ -211,33 +211,39 @@ TEST (StateSave, ReplacesTheBlockContents)
     EXPECT_EQ (block.getSize(), saveState (p).getSize());
 }
 
-TEST (StateSave, ChangedValueIsSavedOnceTheFrameworkHasWrittenIt)
+TEST (StateSave, ChangedValueIsSavedAtOnce)
 {
-    VeyraAudioProcessor p;
-    setParameter (p, "threshold", -12.0f);
-    setParameter (p, "attack", 20.5f);
+    // No message runs between a change and the save, as in a host that saves right
+    // after a knob move or whose message thread never idles.
+    for (const auto& [changedId, value] : moved)
+    {
+        SCOPED_TRACE (changedId);
 
-    // No message has run since the change: the tree still holds what construction left.
-    EXPECT_THAT (savedText (p), testing::HasSubstr (paramElement ("threshold")));
-    EXPECT_THAT (savedText (p), testing::HasSubstr (paramElement ("attack")));
-
-    const auto written = [&] (const std::string& id) { return paramElement (id, numberText (parameterValue (p, id))); };
-    ASSERT_TRUE (runMessageLoopUntil ([&] {
+        VeyraAudioProcessor p;
+        setParameter (p, changedId, value);
         const auto text = savedText (p);
-        return text.find (written ("threshold")) != std::string::npos && text.find (written ("attack")) != std::string::npos;
-    }));
 
-    EXPECT_THAT (savedText (p), testing::HasSubstr ("<PARAM id=\"attack\" value=\"20.5\"/>"));
+        EXPECT_THAT (text, testing::HasSubstr (paramElement (changedId, numberText (value))));
 
-    // Parameters that did not change keep their "id"-only children.
-    for (const auto& id : { "inputGain", "kneeWidth", "levelDetect", "makeUpGain", "ratio", "release" })
-        EXPECT_THAT (savedText (p), testing::HasSubstr (paramElement (id))) << id;
+        // Parameters that did not change keep their "id"-only children.
+        for (const auto& id : sortedIds)
+        {
+            if (id != changedId)
+            {
+                EXPECT_THAT (text, testing::HasSubstr (paramElement (id))) << id;
+            }
+        }
 
-    // A second change is again saved with the earlier value until the next write.
-    const auto earlier = written ("threshold");
-    setParameter (p, "threshold", -20.0f);
-    EXPECT_THAT (savedText (p), testing::HasSubstr (earlier));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedText (p).find (written ("threshold")) != std::string::npos; }));
+        // A second change reaches the next save too.
+        const auto other = ! juce::exactlyEqual (otherMoved.at (changedId), value) ? otherMoved.at (changedId) : defaults.at (changedId);
+        setParameter (p, changedId, other);
+        EXPECT_THAT (savedText (p), testing::HasSubstr (paramElement (changedId, numberText (other))));
+
+        VeyraAudioProcessor target;
+        const auto blob = saveState (p);
+        target.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (parameterValue (target, changedId), other);
+    }
 }
 
 TEST (StateSave, DefaultValueIsWrittenInTheFrameworkNumberForm)
