@@ -13,6 +13,7 @@
 namespace {
 const juce::Identifier stateType { "BrevakParams" };
 const juce::Identifier visualiserRangeProperty { "visualiserRange" };
+const juce::Identifier parameterValueProperty { "value" }; // the framework's, in each PARAM child
 constexpr double defaultVisualiserRange = 12.0;
 
 // One-pole smoother on the squared signal, 10 ms time constant.
@@ -537,7 +538,16 @@ void VeyraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // 500 ms later and never while the message thread is busy, so a save must not
     // wait for it: copyState writes them first. Values unchanged since the last
     // write are left as they stand.
-    if (const auto xml = parameters.copyState().createXml())
+    auto state = parameters.copyState();
+
+    // A host can set a parameter to NaN, and the framework's number-to-text
+    // conversion casts a NaN to int. Written as the text it would come out as, it
+    // loads as the parameter's default.
+    for (auto child : state)
+        if (std::isnan ((double) child.getProperty (parameterValueProperty)))
+            child.setProperty (parameterValueProperty, "nan", nullptr);
+
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -566,8 +576,8 @@ void VeyraAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         // host and the expander as it is; without it the parameter takes its default.
         // (It binds a child of any type by its "id".)
         for (auto child : newState)
-            if (std::isnan ((double) child.getProperty ("value")))
-                child.removeProperty ("value", nullptr);
+            if (std::isnan ((double) child.getProperty (parameterValueProperty)))
+                child.removeProperty (parameterValueProperty, nullptr);
 
         parameters.replaceState (newState);
     }

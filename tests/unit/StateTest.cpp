@@ -246,6 +246,25 @@ TEST (StateSave, ChangedValueIsSavedAtOnce)
     }
 }
 
+TEST (StateSave, NotANumberFromTheHostIsSavedAsTextThatLoadsAsTheDefault)
+{
+    VeyraAudioProcessor p;
+    p.parameters.getParameter ("attack")->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    setParameter (p, "ratio", 4.0f);
+    ASSERT_TRUE (std::isnan (parameterValue (p, "attack")));
+
+    const auto text = savedText (p);
+    EXPECT_THAT (text, testing::HasSubstr (paramElement ("attack", "nan")));
+    EXPECT_THAT (text, testing::HasSubstr (paramElement ("ratio", "4.0")));
+
+    VeyraAudioProcessor target;
+    setParameter (target, "attack", 100.0f);
+    const auto blob = saveState (p);
+    target.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (parameterValue (target, "attack"), defaults.at ("attack"));
+    EXPECT_EQ (parameterValue (target, "ratio"), 4.0f);
+}
+
 TEST (StateSave, DefaultValueIsWrittenInTheFrameworkNumberForm)
 {
     VeyraAudioProcessor p;
