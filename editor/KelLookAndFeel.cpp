@@ -508,6 +508,13 @@ void KelLookAndFeel::drawPanelShadow (juce::Graphics& g, juce::Rectangle<int> bo
     panelShadow.drawForPath (g, panel);
 }
 
+juce::Rectangle<int> KelLookAndFeel::getPanelShadowArea (juce::Rectangle<int> bounds) const
+{
+    // The framework blurs an image of the path's bounds moved by the offset and grown by
+    // the radius and one pixel, and draws nothing outside that image.
+    return (bounds + panelShadow.offset).expanded (panelShadow.radius + 1);
+}
+
 void KelLookAndFeel::drawTitleBlock (juce::Graphics& g, juce::Rectangle<int> area, juce::String title)
 {
     constexpr auto versionFontHeight = 15.0f;
