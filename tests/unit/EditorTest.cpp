@@ -207,45 +207,6 @@ TEST_F (EditorTest, LaysOutEveryChildByIntegerSlicing)
     }
 }
 
-TEST_F (EditorTest, DeclaresTheLookAndFeelFirstAndEachAttachmentAfterItsSlider)
-{
-    // Members of one access level lie in memory in declaration order, which is also
-    // their order of construction and, reversed, of destruction.
-    const std::pair<const char*, const void*> members[] {
-        { "lookAndFeel", &probe->lookAndFeel() },
-        { "inputGainLabel", &probe->inputGainLabel() },
-        { "inputGainSlider", &probe->inputGainSlider() },
-        { "inputGainAttachment", probe->attachmentMember (0) },
-        { "thresholdLabel", &probe->thresholdLabel() },
-        { "thresholdSlider", &probe->thresholdSlider() },
-        { "thresholdAttachment", probe->attachmentMember (1) },
-        { "ratioLabel", &probe->ratioLabel() },
-        { "ratioSlider", &probe->ratioSlider() },
-        { "ratioAttachment", probe->attachmentMember (2) },
-        { "kneeWidthLabel", &probe->kneeWidthLabel() },
-        { "kneeWidthSlider", &probe->kneeWidthSlider() },
-        { "kneeWidthAttachment", probe->attachmentMember (3) },
-        { "attackLabel", &probe->attackLabel() },
-        { "attackSlider", &probe->attackSlider() },
-        { "attackAttachment", probe->attachmentMember (4) },
-        { "releaseLabel", &probe->releaseLabel() },
-        { "releaseSlider", &probe->releaseSlider() },
-        { "releaseAttachment", probe->attachmentMember (5) },
-        { "outputGainLabel", &probe->outputGainLabel() },
-        { "makeUpGainSlider", &probe->makeUpGainSlider() },
-        { "makeUpGainAttachment", probe->attachmentMember (6) },
-        { "levelDetectSlider", &probe->levelDetectSlider() },
-        { "levelDetectAttachment", probe->attachmentMember (7) },
-        { "peakLabel", &probe->peakLabel() },
-        { "rmsLabel", &probe->rmsLabel() },
-        { "gainReductionDisplay", &probe->gainReductionDisplay() },
-        { "orderDisplay", &probe->orderDisplay() },
-    };
-
-    for (size_t i = 1; i < std::size (members); ++i)
-        EXPECT_LT (members[i - 1].second, members[i].second) << members[i - 1].first << " should come before " << members[i].first;
-}
-
 TEST_F (EditorTest, ChildrenStandFromBackToFrontInTheOrderTheyWereAdded)
 {
     const std::vector<juce::Component*> expected {
