@@ -1,31 +1,14 @@
 // Renders the editor, with eight seconds of signal in its history, into a PNG: the
 // picture that README.md shows. scripts/make-editor-picture.sh builds and runs it.
+#include "SineBlocks.h"
 #include "VeyraAudioProcessor.h"
 #include "VeyraAudioProcessorEditor.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace {
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
-constexpr int numAmbisonicChannels = 4;
-
-void processSine (VeyraAudioProcessor& processor, int numBlocks, float peak)
-{
-    constexpr double frequencyHz = 220.0;
-    juce::AudioBuffer<float> buffer (numAmbisonicChannels, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int block = 0; block < numBlocks; ++block)
-    {
-        for (int channel = 0; channel < numAmbisonicChannels; ++channel)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (channel, i, peak * (float) std::sin (juce::MathConstants<double>::twoPi * frequencyHz * (block * blockSize + i) / sampleRate));
-
-        processor.processBlock (buffer, midi);
-    }
-}
 
 bool writePng (const juce::Image& picture, const juce::File& file)
 {
@@ -55,7 +38,7 @@ int main (int argc, char** argv)
     constexpr float peaks[] { 0.6f, 0.45f, 0.3f, 0.02f, 0.005f, 0.5f, 0.25f, 0.12f, 0.04f, 0.01f, 0.7f, 0.35f, 0.18f, 0.03f, 0.008f, 0.003f, 0.4f, 0.5f, 0.2f, 0.06f, 0.015f, 0.6f, 0.3f, 0.1f, 0.02f, 0.005f, 0.45f, 0.22f, 0.09f, 0.03f, 0.01f, 0.004f };
 
     for (const auto peak : peaks)
-        processSine (processor, blocksPerStep, peak);
+        processSine (processor, sampleRate, blockSize, blocksPerStep, peak);
 
     const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), false, 1.0f);
 

@@ -5,6 +5,7 @@
 #include "OpenedEditor.h"
 #include "ProcessorTestHelpers.h"
 #include "RecordingGraphicsContext.h"
+#include "SineBlocks.h"
 #include "VeyraAudioProcessor.h"
 #include "VeyraAudioProcessorEditor.h"
 #include "VeyraAudioProcessorEditorProbe.h"
@@ -15,25 +16,8 @@
 namespace {
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
-constexpr int numAmbisonicChannels = 4;
 
 using Kind = RecordingGraphicsContext::Kind;
-
-void processSine (VeyraAudioProcessor& processor, int numBlocks, float peak)
-{
-    constexpr double frequencyHz = 220.0;
-    juce::AudioBuffer<float> buffer (numAmbisonicChannels, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int block = 0; block < numBlocks; ++block)
-    {
-        for (int channel = 0; channel < numAmbisonicChannels; ++channel)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (channel, i, peak * (float) std::sin (juce::MathConstants<double>::twoPi * frequencyHz * (block * blockSize + i) / sampleRate));
-
-        processor.processBlock (buffer, midi);
-    }
-}
 
 // Counts the property changes that reach the state tree's listeners.
 struct PropertyChangeCounter : juce::ValueTree::Listener
@@ -571,7 +555,7 @@ TEST (EditorState, ReopeningShowsTheSameHistoryWithItsRecentPast)
 
     auto editor = openEditor (processor);
     ASSERT_NE (editor, nullptr);
-    processSine (processor, blocksPerStretch, 0.5f);
+    processSine (processor, sampleRate, blockSize, blocksPerStretch, 0.5f);
     ASSERT_GT (history->getWriteIndex(), 0);
 
     editor.reset();
@@ -579,7 +563,7 @@ TEST (EditorState, ReopeningShowsTheSameHistoryWithItsRecentPast)
 
     // It goes on recording while no editor shows it.
     const auto writeIndexAtClose = history->getWriteIndex();
-    processSine (processor, blocksPerStretch, 0.25f);
+    processSine (processor, sampleRate, blockSize, blocksPerStretch, 0.25f);
     EXPECT_GT (history->getWriteIndex(), writeIndexAtClose);
 
     const juce::AudioBuffer<float> before (history->getHistory());
