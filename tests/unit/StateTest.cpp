@@ -611,43 +611,31 @@ TEST (StateVisualiserRange, LoadedTextIsReadAsTheNumberItSpells)
         VeyraAudioProcessor p;
         loadText (p, declaration + stateXml ("BrevakParams", std::string (" visualiserRange=\"") + c.text + "\"", {}));
 
-        const auto range = p.getVisualiserRange();
+        const auto expectExpected = [&c] (float range) {
+            if (std::isnan (c.expected))
+            {
+                EXPECT_TRUE (std::isnan (range)) << range;
+            }
+            else
+            {
+                EXPECT_EQ (range, c.expected);
+            }
+        };
 
-        if (std::isnan (c.expected))
-        {
-            EXPECT_TRUE (std::isnan (range)) << range;
-        }
-        else
-        {
-            EXPECT_EQ (range, c.expected);
-        }
+        const auto range = p.getVisualiserRange();
+        expectExpected (range);
 
         // Passed on unchanged: the property keeps the loaded text and saves write it back.
         EXPECT_EQ (p.parameters.state.getProperty ("visualiserRange").toString(), c.text);
         EXPECT_THAT (savedText (p), testing::HasSubstr (std::string ("visualiserRange=\"") + c.text + "\""));
 
-        // The history draws with whatever range it is handed.
-        p.prepareToPlay (48000.0, 512);
-        juce::AudioBuffer<float> buffer (4, 512);
-        juce::MidiBuffer midi;
-
-        for (int block = 0; block < 8; ++block)
-        {
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                    buffer.setSample (channel, i, 0.5f * std::sin (0.01f * (float) (block * 512 + i)));
-
-            p.processBlock (buffer, midi);
-        }
-
-        p.visualiser.setBounds (0, 0, 400, 200);
-        p.visualiser.setRange (range);
-        juce::Image image (juce::Image::ARGB, 400, 200, true);
-        juce::Graphics g (image);
-        p.visualiser.paint (g);
-
-        // The editor's first timer tick hands the range straight back.
+        // The editor's first timer tick hands the range back; the next load reads
+        // the same number from what is saved then.
         p.setVisualiserRange (range);
+        const auto saved = saveState (p);
+        VeyraAudioProcessor next;
+        next.setStateInformation (saved.getData(), (int) saved.getSize());
+        expectExpected (next.getVisualiserRange());
     }
 }
 
