@@ -1,11 +1,10 @@
 #include "VeyraAudioProcessor.h"
+#include "StateTextCheck.h"
 #include "VeyraAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cfloat>
-#include <cctype>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string_view>
 #include <type_traits>
@@ -408,128 +407,8 @@ void VeyraAudioProcessor::changeProgramName (int, const juce::String&)
 }
 
 namespace {
-// JUCE's XML reader has faults that no state of ours can trigger but other bytes can:
-// it recurses once per element level, loops for ever on a processing instruction
-// inside an element, expands the entities of a DOCTYPE without end, rescans the rest
-// of the text for every '&' that starts no reference, steps past the end of the text
-// on a cut-off UTF-8 sequence, and slows down badly on very many attributes. Our state
-// is a few hundred bytes of ASCII (a declaration, the root, its empty children, only
-// the framework's references such as "&amp;"), so text beyond the bounds below is no
-// state of ours and never reaches the reader.
-constexpr int maxStateTextBytes = 64 * 1024;
-constexpr int maxContentOpenings = 64; // ours has 3: the declaration, the root's start and end tag
 constexpr juce::uint32 binaryXmlMagic = 0x21324356; // "VC2!", as the framework writes it
 constexpr int binaryXmlHeaderBytes = 8; // magic and length
-
-int utf8SequenceLength (juce::uint8 leadByte)
-{
-    if (leadByte < 0x80)
-        return 1;
-
-    if (leadByte >= 0xc2 && leadByte <= 0xdf)
-        return 2;
-
-    if (leadByte >= 0xe0 && leadByte <= 0xef)
-        return 3;
-
-    if (leadByte >= 0xf0 && leadByte <= 0xf4)
-        return 4;
-
-    return 0; // a continuation byte or no UTF-8 at all
-}
-
-// The length of the reference that starts with the '&' at text[start] ("&amp;",
-// "&#38;", "&#x26;"), or 0 when it is none.
-int referenceLength (const juce::uint8* text, int numBytes, int start)
-{
-    const auto isNameChar = [] (juce::uint8 c) { return std::isalnum (c) != 0 || c == '_' || c == '-' || c == '.' || c == ':'; };
-    const auto isDecimal = [] (juce::uint8 c) { return std::isdigit (c) != 0; };
-    const auto isHex = [] (juce::uint8 c) { return std::isxdigit (c) != 0; };
-
-    auto end = start + 1;
-    bool (*isPartOfReference) (juce::uint8) = isNameChar;
-
-    if (end < numBytes && text[end] == '#')
-    {
-        ++end;
-        isPartOfReference = isDecimal;
-
-        if (end < numBytes && text[end] == 'x')
-        {
-            ++end;
-            isPartOfReference = isHex;
-        }
-    }
-
-    const auto firstChar = end;
-
-    while (end < numBytes && isPartOfReference (text[end]))
-        ++end;
-
-    if (end == firstChar || end >= numBytes || text[end] != ';')
-        return 0;
-
-    return end + 1 - start;
-}
-
-bool isSafeToParse (const juce::uint8* text, int numBytes)
-{
-    static constexpr char doctype[] = "<!DOCTYPE";
-    constexpr int doctypeLength = (int) sizeof (doctype) - 1;
-
-    int contentOpenings = 0;
-    bool inElements = false;
-
-    // The reader stops at the first zero byte.
-    for (int i = 0; i < numBytes && text[i] != 0;)
-    {
-        if (i >= maxStateTextBytes)
-            return false;
-
-        const auto c = text[i];
-        const auto sequenceLength = utf8SequenceLength (c);
-
-        if (sequenceLength == 0 || i + sequenceLength > numBytes)
-            return false;
-
-        for (int k = 1; k < sequenceLength; ++k)
-            if ((text[i + k] & 0xc0) != 0x80)
-                return false;
-
-        if (c == '&')
-        {
-            const auto length = referenceLength (text, numBytes, i);
-
-            if (length == 0)
-                return false;
-
-            i += length;
-            continue;
-        }
-
-        // Every level the reader goes down takes a '>' that is not part of "/>".
-        if (c == '>' && (i == 0 || text[i - 1] != '/') && ++contentOpenings > maxContentOpenings)
-            return false;
-
-        if (c == '<')
-        {
-            const auto next = i + 1 < numBytes ? text[i + 1] : 0;
-
-            if (next == '?' && inElements)
-                return false;
-
-            if (next == '!' && i + doctypeLength <= numBytes && std::memcmp (text + i, doctype, (size_t) doctypeLength) == 0)
-                return false;
-
-            if (next != '?' && next != '!')
-                inElements = true;
-        }
-
-        i += sequenceLength;
-    }
-
-    return true;
-}
 } // namespace
 
 void VeyraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -559,7 +438,7 @@ void VeyraAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
         const auto* text = static_cast<const juce::uint8*> (data) + binaryXmlHeaderBytes;
 
-        if (textLength > 0 && ! isSafeToParse (text, juce::jmin (sizeInBytes - binaryXmlHeaderBytes, textLength)))
+        if (textLength > 0 && ! StateTextCheck::isSafe (text, juce::jmin (sizeInBytes - binaryXmlHeaderBytes, textLength)))
             return;
     }
 

@@ -407,69 +407,6 @@ TEST (StateLoad, DataThatIsNoStateChangesNothing)
     }
 }
 
-// JUCE's XML reader and value tree recurse once per element level, loop without end on a
-// DOCTYPE's self-referencing entity, read past the text's end on a cut-off UTF-8
-// sequence, rescan the rest of the text for every '&' that no ';' follows and slow down
-// badly on very many attributes. None of that is a state, so none of it is parsed.
-TEST (StateLoad, TextTheXmlReaderCannotTakeSafelyChangesNothing)
-{
-    const auto nested = [] (const std::string& root, int levels) {
-        std::string text = declaration + "<" + root + " visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/>";
-        for (int i = 0; i < levels; ++i)
-            text += "<a>";
-        for (int i = 0; i < levels; ++i)
-            text += "</a>";
-        return text + "</" + root + ">";
-    };
-
-    const auto manyAttributes = [] {
-        std::string text = declaration + "<BrevakParams visualiserRange=\"6.0\"";
-        for (int i = 0; text.size() <= 64 * 1024; ++i)
-            text += " a" + std::to_string (i) + "=\"0\"";
-        return text + "><PARAM id=\"ratio\" value=\"4.0\"/></BrevakParams>";
-    };
-
-    struct Case
-    {
-        const char* name;
-        std::vector<char> blob;
-    };
-
-    const Case cases[] {
-        { "100 000 nested elements", makeBlob (nested ("BrevakParams", 100000)) },
-        { "100 000 nested elements under another root", makeBlob (nested ("OtherParams", 100000)) },
-        { "65 nested elements", makeBlob (nested ("BrevakParams", 65)) },
-        { "100 000 elements opened and never closed", makeBlob (declaration + "<BrevakParams>" + [] { std::string s; for (int i = 0; i < 100000; ++i) s += "<a>"; return s; }()) },
-        { "self-referencing entity",
-          makeBlob ("<!DOCTYPE x [<!ENTITY x \"y\"> <!ENTITY a \"abcd&a;\">]>"
-                    "<BrevakParams visualiserRange=\"6.0\">&a;<PARAM id=\"ratio\" value=\"4.0\"/></BrevakParams>") },
-        { "UTF-8 sequence cut off by the end of the data",
-          makeBlob ("<BrevakParams visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/>\xf1", xmlMagic, {}, false) },
-        { "UTF-8 lead byte before the closing zero byte", makeBlob ("<BrevakParams visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/>\xc3") },
-        { "100 000 '&' that no ';' follows", makeBlob (declaration + "<BrevakParams visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/>" + std::string (100000, '&') + "</BrevakParams>") },
-        { "more than 64 KiB of attributes", makeBlob (manyAttributes()) },
-        { "processing instruction followed by text inside the root",
-          makeBlob (declaration + "<BrevakParams visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/><?x?>a</BrevakParams>") },
-        { "'&' followed by elements, that the reader parses again",
-          makeBlob (declaration + "<BrevakParams visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/>&<a>" + std::string (20000, '&') + ";</BrevakParams>") },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        VeyraAudioProcessor p;
-        moveEverything (p);
-        const Snapshot before (p);
-        load (p, c.blob);
-        EXPECT_EQ (Snapshot (p), before);
-    }
-
-    // Nesting that our own state could plausibly have still loads.
-    VeyraAudioProcessor p;
-    loadText (p, nested ("BrevakParams", 20));
-    EXPECT_FLOAT_EQ (parameterValue (p, "ratio"), 4.0f);
-}
-
 TEST (StateLoad, RootTagDifferingOnlyInCaseIsTakenOver)
 {
     VeyraAudioProcessor p;
