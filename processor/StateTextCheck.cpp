@@ -132,15 +132,16 @@ bool StateTextCheck::scan()
     return true;
 }
 
-// At a '<' outside a tag. Every construct ends where the reader ends it; one that the
+// At a '<' outside a tag. Every construct ends where the reader ends it, at the first
+// terminator after the whole opening (so "<!-->" only opens a comment); one that the
 // text cuts off is refused, since skipping it would leave the rest unchecked.
 bool StateTextCheck::scanMarkup()
 {
     if (startsWith ("<!--"))
-        return skipPast (4, "-->");
+        return skipPast ("<!--", "-->");
 
     if (startsWith ("<![CDATA["))
-        return skipPast (9, "]]>");
+        return skipPast ("<![CDATA[", "]]>");
 
     if (startsWith ("<?"))
     {
@@ -149,14 +150,14 @@ bool StateTextCheck::scanMarkup()
         if (depth > 0)
             return false;
 
-        return skipPast (2, "?>");
+        return skipPast ("<?", "?>");
     }
 
     // The reader takes any end tag for the current element's and skips to its '>'.
     if (startsWith ("</"))
     {
         depth = juce::jmax (0, depth - 1);
-        return skipPast (2, ">");
+        return skipPast ("</", ">");
     }
 
     if (depth == 0 && startsWith ("<!DOCTYPE"))
@@ -329,11 +330,11 @@ bool StateTextCheck::skipDoctype()
     return true;
 }
 
-bool StateTextCheck::skipPast (int openingLength, const char* terminator)
+bool StateTextCheck::skipPast (const char* opening, const char* terminator)
 {
     const auto terminatorLength = (int) std::strlen (terminator);
 
-    for (auto i = position + openingLength; i + terminatorLength <= size; ++i)
+    for (auto i = position + (int) std::strlen (opening); i + terminatorLength <= size; ++i)
     {
         if (std::memcmp (text + i, terminator, (size_t) terminatorLength) == 0)
         {

@@ -32,7 +32,7 @@ private:
     bool skipReference();
     bool isXmlEntityName (int start, int end) const;
     bool skipDoctype();
-    bool skipPast (int openingLength, const char* terminator);
+    bool skipPast (const char* opening, const char* terminator);
     bool startsWith (const char* prefix) const;
     void skipName();
     void skipSpaces();

@@ -119,9 +119,9 @@ TEST (StateTextCheck, WellFormedOdditiesLoad)
     }
 }
 
-// Each of these hangs, crashes, reads past the end of the text or stalls JUCE's XML
-// reader when it gets it (measured on the reader alone; crashes with the stack of a
-// host thread, 1 MiB, and with the default one under AddressSanitizer).
+// Without the check, each of these crashes, hangs, reads past the end of the text or
+// stalls the load for about a second or more. The stack overflows with the 1 MiB of
+// a Windows thread, and with Linux's 8 MiB under AddressSanitizer.
 TEST (StateTextCheck, TextThatHarmsTheReaderChangesNothing)
 {
     const auto state = [] (const std::string& content) { return declaration + root + ratioChild + content + rootEnd; };
