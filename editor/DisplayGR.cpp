@@ -80,17 +80,22 @@ std::function<void (int)> DisplayGR::createMenuCallback()
     };
 }
 
-void DisplayGR::mouseDown (const juce::MouseEvent& e)
+juce::PopupMenu DisplayGR::createRangeMenu() const
 {
-    if (! e.mods.isRightButtonDown())
-        return;
-
     juce::PopupMenu menu;
 
     for (const auto& item : rangeMenuItems)
         menu.addItem (item.itemId, item.text);
 
-    menu.showMenuAsync (juce::PopupMenu::Options {}, createMenuCallback());
+    return menu;
+}
+
+void DisplayGR::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown())
+        return;
+
+    createRangeMenu().showMenuAsync (juce::PopupMenu::Options {}, createMenuCallback());
 }
 
 juce::Rectangle<int> DisplayGR::getMeterBounds() const

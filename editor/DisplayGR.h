@@ -22,6 +22,9 @@ public:
     void setRange (float newRange);
     float getRange() const noexcept { return range; }
 
+    /** The range menu that a right click shows. */
+    juce::PopupMenu createRangeMenu() const;
+
     /** The callback that the range menu is shown with. The menu's result can arrive
         after this frame is gone; the callback then does nothing. */
     std::function<void (int)> createMenuCallback();

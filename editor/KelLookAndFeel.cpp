@@ -119,6 +119,15 @@ void strokeLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> 
     line.lineTo (to);
     g.strokePath (line, stroke);
 }
+
+// A host can set a parameter to NaN, which its slider then shows. The processor runs
+// on the parameter's default meanwhile, and the slider is drawn there too, rather
+// than with coordinates the renderer cannot take. The default is the one that a
+// double click returns to.
+double defaultValueOf (const juce::Slider& slider)
+{
+    return juce::jlimit (slider.getMinimum(), slider.getMaximum(), slider.getDoubleClickReturnValue());
+}
 } // namespace
 
 void KelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
@@ -222,6 +231,9 @@ void KelLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int he
 
 void KelLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
 {
+    if (! std::isfinite (sliderPos))
+        sliderPos = (float) slider.getPositionOfValue (defaultValueOf (slider));
+
     const auto area = juce::Rectangle<int> (x, y, width, height).toFloat();
     const auto horizontal = slider.isHorizontal();
 
@@ -351,6 +363,9 @@ void KelLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int widt
 
 void KelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
+    if (! std::isfinite (sliderPos))
+        sliderPos = (float) slider.valueToProportionOfLength (defaultValueOf (slider));
+
     constexpr auto quarterTurn = juce::MathConstants<float>::halfPi;
     constexpr auto fullTurn = juce::MathConstants<float>::twoPi;
 
@@ -491,6 +506,13 @@ void KelLookAndFeel::drawPanelShadow (juce::Graphics& g, juce::Rectangle<int> bo
     juce::Path panel;
     panel.addRoundedRectangle (bounds.toFloat(), cornerSize);
     panelShadow.drawForPath (g, panel);
+}
+
+juce::Rectangle<int> KelLookAndFeel::getPanelShadowArea (juce::Rectangle<int> bounds) const
+{
+    // The framework blurs an image of the path's bounds moved by the offset and grown by
+    // the radius and one pixel, and draws nothing outside that image.
+    return (bounds + panelShadow.offset).expanded (panelShadow.radius + 1);
 }
 
 void KelLookAndFeel::drawTitleBlock (juce::Graphics& g, juce::Rectangle<int> area, juce::String title)

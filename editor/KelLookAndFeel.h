@@ -37,6 +37,9 @@ public:
     /** Draws only the shadow of a rounded panel; the caller fills the panel over it. */
     void drawPanelShadow (juce::Graphics&, juce::Rectangle<int> bounds, float cornerSize);
 
+    /** Everything that drawPanelShadow can draw into for a panel of these bounds. */
+    juce::Rectangle<int> getPanelShadowArea (juce::Rectangle<int> bounds) const;
+
     /** Version, maker's name and title along the bottom of the area. */
     void drawTitleBlock (juce::Graphics&, juce::Rectangle<int> area, juce::String title);
 

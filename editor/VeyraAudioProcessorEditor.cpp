@@ -143,8 +143,17 @@ void VeyraAudioProcessorEditor::paint (juce::Graphics& g)
 
     lookAndFeel.drawTitleBlock (g, getLocalBounds(), productName);
 
-    lookAndFeel.drawPanelShadow (g, topPanelBounds, panelCornerSize);
-    lookAndFeel.drawPanelShadow (g, bottomPanelBounds, panelCornerSize);
+    // The history repaints its area on every vertical blank. Blurring a shadow is most of
+    // a frame's cost, so a shadow is drawn only where the repainted area can show it:
+    // nowhere outside the shadow's own area, and nowhere a corner size or more inside a
+    // panel, whose opaque fill below replaces every pixel there.
+    const auto clip = g.getClipBounds();
+    const auto panelCoversClip = topPanelBounds.reduced ((int) panelCornerSize).contains (clip)
+                                 || bottomPanelBounds.reduced ((int) panelCornerSize).contains (clip);
+
+    for (const auto& panel : { topPanelBounds, bottomPanelBounds })
+        if (! panelCoversClip && clip.intersects (lookAndFeel.getPanelShadowArea (panel)))
+            lookAndFeel.drawPanelShadow (g, panel, panelCornerSize);
 
     g.setColour (baseColour);
     g.fillRoundedRectangle (topPanelBounds.toFloat(), panelCornerSize);

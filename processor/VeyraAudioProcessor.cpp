@@ -1,17 +1,18 @@
 #include "VeyraAudioProcessor.h"
+#include "StateTextCheck.h"
 #include "VeyraAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cfloat>
-#include <cctype>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 
 namespace {
 const juce::Identifier stateType { "BrevakParams" };
 const juce::Identifier visualiserRangeProperty { "visualiserRange" };
+const juce::Identifier parameterValueProperty { "value" }; // the framework's, in each PARAM child
 constexpr double defaultVisualiserRange = 12.0;
 
 // One-pole smoother on the squared signal, 10 ms time constant.
@@ -19,6 +20,43 @@ float rmsCoefficientFor (float sampleRate)
 {
     constexpr float rmsTimeMs = 10.0f;
     return std::exp (-1000.0f / (sampleRate * rmsTimeMs));
+}
+
+struct ParameterInfo
+{
+    const char* identifier;
+    const char* name;
+    const char* label;
+    float start, end, interval, defaultValue;
+};
+
+constexpr ParameterInfo parameterInfos[] {
+    { "inputGain", "Input Gain", "", -60.0f, 24.0f, 0.1f, 0.0f },
+    { "threshold", "Threshold", "dB", -60.0f, 0.0f, 0.1f, -30.0f },
+    { "ratio", "Ratio", "", 1.0f, 20.0f, 0.1f, 2.0f },
+    { "kneeWidth", "Knee Width", "dB", 0.0f, 10.0f, 0.1f, 0.0f },
+    { "attack", "Attack", "ms", 0.5f, 200.0f, 0.5f, 10.0f },
+    { "release", "Release", "ms", 0.5f, 200.0f, 0.5f, 50.0f },
+    { "makeUpGain", "Make Up Gain", "dB", -24.0f, 24.0f, 0.1f, 0.0f },
+    { "levelDetect", "Level Detection", "", 0.0f, 1.0f, 1.0f, 1.0f },
+};
+
+constexpr float defaultValueOf (std::string_view identifier)
+{
+    for (const auto& info : parameterInfos)
+        if (identifier == info.identifier)
+            return info.defaultValue;
+
+    return 0.0f;
+}
+
+// A host can hand a parameter a NaN or an infinity (VST 3 passes doubles through as
+// they are). The smoothing would keep a non-finite value for good, so while a value
+// is not finite the block runs on the parameter's default.
+float loadFinite (const std::atomic<float>* parameter, float defaultValue)
+{
+    const auto value = parameter->load();
+    return std::isfinite (value) ? value : defaultValue;
 }
 } // namespace
 
@@ -68,28 +106,9 @@ bool VeyraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 
 juce::AudioProcessorValueTreeState::ParameterLayout VeyraAudioProcessor::createParameterLayout()
 {
-    struct ParameterInfo
-    {
-        const char* identifier;
-        const char* name;
-        const char* label;
-        float start, end, interval, defaultValue;
-    };
-
-    static constexpr ParameterInfo infos[] {
-        { "inputGain", "Input Gain", "", -60.0f, 24.0f, 0.1f, 0.0f },
-        { "threshold", "Threshold", "dB", -60.0f, 0.0f, 0.1f, -30.0f },
-        { "ratio", "Ratio", "", 1.0f, 20.0f, 0.1f, 2.0f },
-        { "kneeWidth", "Knee Width", "dB", 0.0f, 10.0f, 0.1f, 0.0f },
-        { "attack", "Attack", "ms", 0.5f, 200.0f, 0.5f, 10.0f },
-        { "release", "Release", "ms", 0.5f, 200.0f, 0.5f, 50.0f },
-        { "makeUpGain", "Make Up Gain", "dB", -24.0f, 24.0f, 0.1f, 0.0f },
-        { "levelDetect", "Level Detection", "", 0.0f, 1.0f, 1.0f, 1.0f },
-    };
-
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
 
-    for (const auto& info : infos)
+    for (const auto& info : parameterInfos)
     {
         auto attributes = juce::AudioParameterFloatAttributes();
 
@@ -160,20 +179,20 @@ void VeyraAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffer)
     const auto numSamples = buffer.getNumSamples();
     const auto fs = (float) getSampleRate();
 
-    const auto inputGain = juce::Decibels::decibelsToGain (inputGainParameter->load());
-    const auto threshold = (SampleType) thresholdParameter->load();
-    const auto kneeWidth = (SampleType) kneeWidthParameter->load();
-    const auto makeUpGain = (SampleType) makeUpGainParameter->load();
+    const auto inputGain = juce::Decibels::decibelsToGain (loadFinite (inputGainParameter, defaultValueOf ("inputGain")));
+    const auto threshold = (SampleType) loadFinite (thresholdParameter, defaultValueOf ("threshold"));
+    const auto kneeWidth = (SampleType) loadFinite (kneeWidthParameter, defaultValueOf ("kneeWidth"));
+    const auto makeUpGain = (SampleType) loadFinite (makeUpGainParameter, defaultValueOf ("makeUpGain"));
 
     // The ratio's top step is a gate: 20 becomes 200.
     constexpr float gateRatioStep = 19.9f;
     constexpr SampleType gateRatio = 200;
-    const auto rawRatio = (SampleType) ratioParameter->load();
+    const auto rawRatio = (SampleType) loadFinite (ratioParameter, defaultValueOf ("ratio"));
     const auto ratio = rawRatio > (SampleType) gateRatioStep ? gateRatio : rawRatio;
 
     constexpr float msPerSecond = 1000.0f;
-    const auto attackTime = attackParameter->load() / msPerSecond;
-    const auto releaseTime = releaseParameter->load() / msPerSecond;
+    const auto attackTime = loadFinite (attackParameter, defaultValueOf ("attack")) / msPerSecond;
+    const auto releaseTime = loadFinite (releaseParameter, defaultValueOf ("release")) / msPerSecond;
 
     buffer.applyGain ((SampleType) inputGain);
 
@@ -388,133 +407,26 @@ void VeyraAudioProcessor::changeProgramName (int, const juce::String&)
 }
 
 namespace {
-// JUCE's XML reader has faults that no state of ours can trigger but other bytes can:
-// it recurses once per element level, loops for ever on a processing instruction
-// inside an element, expands the entities of a DOCTYPE without end, rescans the rest
-// of the text for every '&' that starts no reference, steps past the end of the text
-// on a cut-off UTF-8 sequence, and slows down badly on very many attributes. Our state
-// is a few hundred bytes of ASCII (a declaration, the root, its empty children, only
-// the framework's references such as "&amp;"), so text beyond the bounds below is no
-// state of ours and never reaches the reader.
-constexpr int maxStateTextBytes = 64 * 1024;
-constexpr int maxContentOpenings = 64; // ours has 3: the declaration, the root's start and end tag
 constexpr juce::uint32 binaryXmlMagic = 0x21324356; // "VC2!", as the framework writes it
 constexpr int binaryXmlHeaderBytes = 8; // magic and length
-
-int utf8SequenceLength (juce::uint8 leadByte)
-{
-    if (leadByte < 0x80)
-        return 1;
-
-    if (leadByte >= 0xc2 && leadByte <= 0xdf)
-        return 2;
-
-    if (leadByte >= 0xe0 && leadByte <= 0xef)
-        return 3;
-
-    if (leadByte >= 0xf0 && leadByte <= 0xf4)
-        return 4;
-
-    return 0; // a continuation byte or no UTF-8 at all
-}
-
-// The length of the reference that starts with the '&' at text[start] ("&amp;",
-// "&#38;", "&#x26;"), or 0 when it is none.
-int referenceLength (const juce::uint8* text, int numBytes, int start)
-{
-    const auto isNameChar = [] (juce::uint8 c) { return std::isalnum (c) != 0 || c == '_' || c == '-' || c == '.' || c == ':'; };
-    const auto isDecimal = [] (juce::uint8 c) { return std::isdigit (c) != 0; };
-    const auto isHex = [] (juce::uint8 c) { return std::isxdigit (c) != 0; };
-
-    auto end = start + 1;
-    bool (*isPartOfReference) (juce::uint8) = isNameChar;
-
-    if (end < numBytes && text[end] == '#')
-    {
-        ++end;
-        isPartOfReference = isDecimal;
-
-        if (end < numBytes && text[end] == 'x')
-        {
-            ++end;
-            isPartOfReference = isHex;
-        }
-    }
-
-    const auto firstChar = end;
-
-    while (end < numBytes && isPartOfReference (text[end]))
-        ++end;
-
-    if (end == firstChar || end >= numBytes || text[end] != ';')
-        return 0;
-
-    return end + 1 - start;
-}
-
-bool isSafeToParse (const juce::uint8* text, int numBytes)
-{
-    static constexpr char doctype[] = "<!DOCTYPE";
-    constexpr int doctypeLength = (int) sizeof (doctype) - 1;
-
-    int contentOpenings = 0;
-    bool inElements = false;
-
-    // The reader stops at the first zero byte.
-    for (int i = 0; i < numBytes && text[i] != 0;)
-    {
-        if (i >= maxStateTextBytes)
-            return false;
-
-        const auto c = text[i];
-        const auto sequenceLength = utf8SequenceLength (c);
-
-        if (sequenceLength == 0 || i + sequenceLength > numBytes)
-            return false;
-
-        for (int k = 1; k < sequenceLength; ++k)
-            if ((text[i + k] & 0xc0) != 0x80)
-                return false;
-
-        if (c == '&')
-        {
-            const auto length = referenceLength (text, numBytes, i);
-
-            if (length == 0)
-                return false;
-
-            i += length;
-            continue;
-        }
-
-        // Every level the reader goes down takes a '>' that is not part of "/>".
-        if (c == '>' && (i == 0 || text[i - 1] != '/') && ++contentOpenings > maxContentOpenings)
-            return false;
-
-        if (c == '<')
-        {
-            const auto next = i + 1 < numBytes ? text[i + 1] : 0;
-
-            if (next == '?' && inElements)
-                return false;
-
-            if (next == '!' && i + doctypeLength <= numBytes && std::memcmp (text + i, doctype, (size_t) doctypeLength) == 0)
-                return false;
-
-            if (next != '?' && next != '!')
-                inElements = true;
-        }
-
-        i += sequenceLength;
-    }
-
-    return true;
-}
 } // namespace
 
 void VeyraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = parameters.state.createXml())
+    // The framework copies changed values into the tree only from a timer, up to
+    // 500 ms later and never while the message thread is busy, so a save must not
+    // wait for it: copyState writes them first. Values unchanged since the last
+    // write are left as they stand.
+    auto state = parameters.copyState();
+
+    // A host can set a parameter to NaN, and the framework's number-to-text
+    // conversion casts a NaN to int. Written as the text it would come out as, it
+    // loads as the parameter's default.
+    for (auto child : state)
+        if (std::isnan ((double) child.getProperty (parameterValueProperty)))
+            child.setProperty (parameterValueProperty, "nan", nullptr);
+
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -526,7 +438,7 @@ void VeyraAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
         const auto* text = static_cast<const juce::uint8*> (data) + binaryXmlHeaderBytes;
 
-        if (textLength > 0 && ! isSafeToParse (text, juce::jmin (sizeInBytes - binaryXmlHeaderBytes, textLength)))
+        if (textLength > 0 && ! StateTextCheck::isSafe (text, juce::jmin (sizeInBytes - binaryXmlHeaderBytes, textLength)))
             return;
     }
 
@@ -543,8 +455,8 @@ void VeyraAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         // host and the expander as it is; without it the parameter takes its default.
         // (It binds a child of any type by its "id".)
         for (auto child : newState)
-            if (std::isnan ((double) child.getProperty ("value")))
-                child.removeProperty ("value", nullptr);
+            if (std::isnan ((double) child.getProperty (parameterValueProperty)))
+                child.removeProperty (parameterValueProperty, nullptr);
 
         parameters.replaceState (newState);
     }

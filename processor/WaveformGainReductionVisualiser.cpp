@@ -72,13 +72,43 @@ void WaveformGainReductionVisualiser::restartHistory()
 {
     // One point per pixel column across displaySeconds, at the current rate.
     samplesPerPoint = numPoints > 0 ? juce::roundToInt (displaySeconds * sampleRate / numPoints) : 0;
-    historyBuffer.setSize (numHistoryChannels, samplesPerPoint + extraEntries);
+    const auto newLength = samplesPerPoint + extraEntries;
+
+    // The storage stays when its size is already right.
+    if (historyEntries == nullptr || newLength != historyLength)
+    {
+        historyEntries = std::make_unique<Entry[]> ((size_t) (numHistoryChannels * newLength));
+        historyLength = newLength;
+    }
+
     sampleCounter = 0;
     writeIndex.store (0);
 
-    // No signal and no gain reduction: peaks 0, gains 1.
-    historyBuffer.clear();
-    juce::FloatVectorOperations::fill (historyBuffer.getWritePointer (2), 1.0f, historyBuffer.getNumSamples());
+    // No signal and no gain reduction: peaks 0, gains (channel 2) 1.
+    for (int channel = 0; channel < numHistoryChannels; ++channel)
+    {
+        const auto emptyValue = channel == 2 ? 1.0f : 0.0f;
+        auto* const entries = channelEntries (channel);
+
+        for (int i = 0; i < historyLength; ++i)
+            storeEntry (entries[i], emptyValue);
+    }
+}
+
+juce::AudioBuffer<float> WaveformGainReductionVisualiser::getHistory() const
+{
+    const juce::ScopedLock lock (layoutLock);
+
+    if (historyEntries == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> copy (numHistoryChannels, historyLength);
+
+    for (int channel = 0; channel < numHistoryChannels; ++channel)
+        for (int i = 0; i < historyLength; ++i)
+            copy.setSample (channel, i, loadEntry (channelEntries (channel)[i]));
+
+    return copy;
 }
 
 void WaveformGainReductionVisualiser::paint (juce::Graphics& g)
@@ -87,10 +117,10 @@ void WaveformGainReductionVisualiser::paint (juce::Graphics& g)
 
     // Should the component be wider than its history, only the entries held are drawn;
     // a range that is not a positive number gives no scale to draw on.
-    const auto length = historyBuffer.getNumSamples();
+    const auto length = historyLength;
     const auto numDrawn = juce::jmin (numPoints, length);
 
-    if (numDrawn <= 0 || historyBuffer.getNumChannels() < numHistoryChannels || ! (range > 0.0f && std::isfinite (range)))
+    if (numDrawn <= 0 || historyEntries == nullptr || ! (range > 0.0f && std::isfinite (range)))
         return;
 
     constexpr auto floorDb = -90.0f;
@@ -134,16 +164,16 @@ void WaveformGainReductionVisualiser::paint (juce::Graphics& g)
 
     for (int channel = 0; channel < numHistoryChannels; ++channel)
     {
-        const auto* entries = historyBuffer.getReadPointer (channel);
+        const auto* entries = channelEntries (channel);
         const auto isArea = channel < 2;
 
         juce::Path curve;
         curve.preallocateSpace (coordsPerPoint * (numDrawn + (isArea ? extraAreaPoints : 1)));
-        curve.startNewSubPath (firstX - overhang, toY (loadEntry (entries + start)));
+        curve.startNewSubPath (firstX - overhang, toY (loadEntry (entries[start])));
 
         for (int j = 0, index = start; j < numDrawn; ++j)
         {
-            curve.lineTo (firstX + (float) j, toY (loadEntry (entries + index)));
+            curve.lineTo (firstX + (float) j, toY (loadEntry (entries[index])));
 
             if (++index == length)
                 index = 0;
@@ -151,7 +181,7 @@ void WaveformGainReductionVisualiser::paint (juce::Graphics& g)
 
         if (isArea)
         {
-            curve.lineTo ((float) numPoints, toY (loadEntry (entries + newest)));
+            curve.lineTo ((float) numPoints, toY (loadEntry (entries[newest])));
             curve.lineTo ((float) numPoints + overhang, height + overhang);
             curve.lineTo (firstX - overhang, height + overhang);
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 
 /** History of the input peak, output peak and smallest gain, one point per pixel
     column over the last displaySeconds, written by the audio thread and drawn on
@@ -59,9 +60,12 @@ public:
 
     int getSamplesPerPoint() const noexcept { return samplesPerPoint; }
     int getNumPoints() const noexcept { return numPoints; }
-    int getHistoryLength() const noexcept { return historyBuffer.getNumSamples(); }
+    int getHistoryLength() const noexcept { return historyLength; }
     int getWriteIndex() const noexcept { return writeIndex.load(); }
-    const juce::AudioBuffer<float>& getHistory() const noexcept { return historyBuffer; }
+
+    /** A copy of the entries, one channel per history channel; no channels before the
+        first preparation or layout. Message thread. */
+    juce::AudioBuffer<float> getHistory() const;
 
     /** Number of entries kept beyond one display span's worth of samples per point. */
     static constexpr int extraEntries = 10;
@@ -70,28 +74,17 @@ public:
 private:
     class LayoutScope;
 
-    // paint reads entries while the audio thread writes newer ones. Each entry is one
-    // float, stored and loaded whole (relaxed atomic access), so a read sees either
-    // the old or the new value and the two threads never race on it.
-    static void storeEntry (float* entry, float value) noexcept
-    {
-#if defined(__GNUC__)
-        __atomic_store (entry, &value, __ATOMIC_RELAXED);
-#else
-        *static_cast<volatile float*> (entry) = value; // an aligned 32-bit store is whole on MSVC's targets
-#endif
-    }
+    // paint reads entries while the audio thread writes newer ones. Each entry is an
+    // atomic float, stored and loaded with relaxed ordering, so a read sees either the
+    // old or the new value and the two threads never race on it.
+    using Entry = std::atomic<float>;
+    static_assert (Entry::is_always_lock_free, "the audio thread must never wait for an entry");
 
-    static float loadEntry (const float* entry) noexcept
-    {
-#if defined(__GNUC__)
-        float value;
-        __atomic_load (entry, &value, __ATOMIC_RELAXED);
-        return value;
-#else
-        return *static_cast<const volatile float*> (entry);
-#endif
-    }
+    static void storeEntry (Entry& entry, float value) noexcept { entry.store (value, std::memory_order_relaxed); }
+    static float loadEntry (const Entry& entry) noexcept { return entry.load (std::memory_order_relaxed); }
+
+    /** The first entry of a history channel; the channels lie one after another. */
+    Entry* channelEntries (int channel) const noexcept { return historyEntries.get() + channel * historyLength; }
 
     /** Sizes the ring for the width and rate, empties it and starts it at entry 0.
         Inside a LayoutScope only. */
@@ -103,7 +96,8 @@ private:
     double displaySeconds = 8.0;
     int samplesPerPoint = 0;
     int numPoints = 0;
-    juce::AudioBuffer<float> historyBuffer;
+    std::unique_ptr<Entry[]> historyEntries;
+    int historyLength = 0;
     std::atomic<int> writeIndex { 0 };
     float peakInput = 0.0f;
     float peakOutput = 0.0f;
@@ -149,9 +143,9 @@ inline void WaveformGainReductionVisualiser::recordRun (const float* inputs, con
             continue;
 
         const auto index = writeIndex.load();
-        storeEntry (historyBuffer.getWritePointer (0) + index, inputPeak);
-        storeEntry (historyBuffer.getWritePointer (1) + index, outputPeak);
-        storeEntry (historyBuffer.getWritePointer (2) + index, smallestGain);
+        storeEntry (channelEntries (0)[index], inputPeak);
+        storeEntry (channelEntries (1)[index], outputPeak);
+        storeEntry (channelEntries (2)[index], smallestGain);
 
         counter = 0;
         inputPeak = 0.0f;
@@ -159,7 +153,7 @@ inline void WaveformGainReductionVisualiser::recordRun (const float* inputs, con
         smallestGain = FLT_MAX;
 
         const auto next = index + 1;
-        writeIndex.store (next == historyBuffer.getNumSamples() ? 0 : next);
+        writeIndex.store (next == historyLength ? 0 : next);
     }
 
     peakInput = inputPeak;

@@ -57,6 +57,16 @@ seeds = {
     "references": blob(state(attributes=' visualiserRange="&#54;&#x2e;0" note="&lt;&amp;&gt;"')),
     "instruction-in-content": blob("<BrevakParams><?x?>a</BrevakParams>"),
     "reference-with-elements": blob("<BrevakParams>&<a>&&&;</BrevakParams>"),
+    # Well-formed oddities that load.
+    "comment-ampersand": blob(state().replace("<BrevakParams", "<!-- a & b --><BrevakParams").replace("<PARAM", "<!-- & --><PARAM", 1)),
+    "cdata-ampersand": blob(state().replace("</BrevakParams>", "<![CDATA[ a & b < c ]]></BrevakParams>")),
+    "doctype-plain": blob(state().replace(HEADER, HEADER + "<!DOCTYPE BrevakParams [<!ELEMENT BrevakParams ANY>]>")),
+    "siblings-with-end-tags": blob(state().replace("</BrevakParams>", '<PARAM id="unused"></PARAM>' * 100 + "</BrevakParams>")),
+    "attribute-gt": blob(state(attributes=' visualiserRange="6.0" note="' + ">" * 100 + '/>"')),
+    # More that the loader must refuse.
+    "hex-reference-at-end": blob('<BrevakParams visualiserRange="&#x', zero=False),
+    "doctype-undeclared-entity": blob('<!DOCTYPE BrevakParams><BrevakParams visualiserRange="&six;"/>'),
+    "cut-utf8-before-comment": blob(b'<BrevakParams>\xf1<!--<?x?>a--></BrevakParams>'),
 }
 
 

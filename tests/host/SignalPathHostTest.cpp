@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 constexpr double frequencyHz = 1000.0;
@@ -132,4 +133,27 @@ TEST (HostSignalPath, BypassPassesTheAudioUnchangedAndTheExpanderResumesAfterIt)
 
     setNormalised (brevak, "Bypass", 0.0f);
     EXPECT_NEAR (runAndMeasure (brevak, sine, 0.5)[0], -10.0, 0.1);
+}
+
+TEST (HostSignalPath, NotANumberFromTheHostDoesNotSilenceTheExpanderForGood)
+{
+    HostedBrevak brevak;
+    ASSERT_TRUE (brevak.isLoaded()) << brevak.getError();
+    const auto releaseNormalised = (20.0f - 0.5f) / 199.5f; // 20 ms
+    setNormalised (brevak, "Release", releaseNormalised);
+    brevak.prepare();
+
+    FourChannelSine sine (-40.0f, brevak.getSampleRate());
+    ASSERT_NEAR (runAndMeasure (brevak, sine, 0.5)[0], -10.0, 0.1);
+
+    // While it reads NaN the release runs on its default, which gives the same
+    // steady reduction.
+    setNormalised (brevak, "Release", std::numeric_limits<float>::quiet_NaN());
+    const auto during = runAndMeasure (brevak, sine, 0.1);
+
+    for (const auto gain : during)
+        EXPECT_NEAR (gain, -10.0, 0.1);
+
+    setNormalised (brevak, "Release", releaseNormalised);
+    EXPECT_NEAR (runAndMeasure (brevak, sine, 0.1)[0], -10.0, 0.1);
 }

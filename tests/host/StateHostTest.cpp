@@ -221,3 +221,22 @@ TEST (HostState, DefaultStateSetsMovedParametersBack)
 
     EXPECT_THAT (ComponentState (moved.getComponentState()).xmlText, testing::HasSubstr ("visualiserRange=\"12.0\""));
 }
+
+TEST (HostState, ChangeSavedAtOnceReachesAFreshInstance)
+{
+    // No message loop runs between the change and the save, as in a host that saves
+    // right after a knob move or an automation pass.
+    for (const auto& moved : movedValues)
+    {
+        SCOPED_TRACE (moved.name);
+        HostedBrevak source;
+        ASSERT_TRUE (source.isLoaded()) << source.getError();
+        setHostValues (source, &moved, 1);
+        const auto saved = source.getState();
+
+        HostedBrevak target;
+        ASSERT_TRUE (target.isLoaded()) << target.getError();
+        target.setState (saved);
+        expectHostValues (target, &moved, 1);
+    }
+}

@@ -177,19 +177,37 @@ TEST (OrderDetectorPeriod, DetectsOnTheFirstBlockThenEveryPeriodWhileTheLimitAct
     EXPECT_EQ (detector.detectOrder (fourthOrder), 4);
 }
 
-TEST (OrderDetectorPublishing, ProcessorPublishesEachBlocksOrder)
+TEST (OrderDetectorPublishing, ProcessorPublishesEachBlocksOrderAndHoldsItThroughSilence)
 {
     VeyraAudioProcessor processor;
     processor.prepareToPlay (48000.0, blockSize);
+    const VeyraAudioProcessorProbe probe (processor);
     juce::MidiBuffer midi;
 
+    // Sixteen channels: order 3 shows through channel 9.
+    constexpr int numChannels = 16;
+    auto thirdOrder = blockWithSignalIn<float> (numChannels, { 0, 9 });
+    processor.processBlock (thirdOrder, midi);
+    ASSERT_EQ (processor.currentOrder.load(), 3);
+
+    // Silence in orders 0 and 1 with signal in order 2 only: were it not held, the
+    // order would drop to 2. Run up to the block that detects again.
+    const auto silentBelow = blockWithSignalIn<double> (numChannels, { 4, 6, 8 });
+
+    do
+    {
+        auto block = silentBelow;
+        processor.processBlock (block, midi);
+        ASSERT_EQ (processor.currentOrder.load(), 3);
+    } while (probe.orderDetector().blockCounter != 0);
+
+    auto detecting = silentBelow;
+    processor.processBlock (detecting, midi);
+    EXPECT_EQ (probe.orderDetector().blockCounter, 1);
+    EXPECT_EQ (processor.currentOrder.load(), 3);
+
+    // A mono block lowers it at once, detection or not.
     auto mono = blockWithSignalIn<float> (1, { 0 });
     processor.processBlock (mono, midi);
-    EXPECT_EQ (processor.currentOrder.load(), 0);
-
-    // Silence in a first-order block: held at 0, not raised again.
-    juce::AudioBuffer<double> firstOrder (4, blockSize);
-    firstOrder.clear();
-    processor.processBlock (firstOrder, midi);
     EXPECT_EQ (processor.currentOrder.load(), 0);
 }

@@ -272,70 +272,71 @@ struct OutlineCase
     juce::Colour colour;
 };
 
-TEST (TextEditorDrawing, OutlineCornerAndColour)
+class TextEditorOutline : public testing::TestWithParam<OutlineCase>
 {
-    const std::vector<OutlineCase> cases {
-        { "SliderTextBox", 75, 20, false, true, false, false, 8.0f, midColour },
-        { "Small", 12, 10, false, true, false, false, 5.0f, midColour },
-        { "Focused", 75, 20, false, true, true, false, 8.0f, focusedOutline },
-        { "FocusedReadOnly", 75, 20, false, true, true, true, 8.0f, midColour },
-        { "Disabled", 75, 20, false, false, false, false, std::nullopt, {} },
-        { "InAlertWindow", 75, 20, true, true, false, false, std::nullopt, {} },
-    };
+};
+
+TEST_P (TextEditorOutline, CornerAndColour)
+{
+    const auto& c = GetParam();
+
+    // Focus and alert windows need windows on the desktop; the other cases run anywhere.
+    if ((c.focused || c.inAlertWindow) && ! haveDisplay())
+        GTEST_SKIP() << "a focused editor and an alert window need a display";
 
     KelLookAndFeel lookAndFeel;
+    juce::TextEditor editor;
+    editor.setLookAndFeel (&lookAndFeel);
+    editor.setSize (c.width, c.height);
+    editor.setEnabled (c.enabled);
+    editor.setReadOnly (c.readOnly);
 
-    for (const auto& c : cases)
+    std::unique_ptr<juce::AlertWindow> alert;
+    std::unique_ptr<FocusedOnDesktop> focus;
+
+    if (c.inAlertWindow)
     {
-        SCOPED_TRACE (c.name);
-
-        // Focus and alert windows need windows on the desktop; the other cases run anywhere.
-        if ((c.focused || c.inAlertWindow) && ! haveDisplay())
-            continue;
-
-        juce::TextEditor editor;
-        editor.setLookAndFeel (&lookAndFeel);
-        editor.setSize (c.width, c.height);
-        editor.setEnabled (c.enabled);
-        editor.setReadOnly (c.readOnly);
-
-        std::unique_ptr<juce::AlertWindow> alert;
-        std::unique_ptr<FocusedOnDesktop> focus;
-
-        if (c.inAlertWindow)
-        {
-            alert = std::make_unique<juce::AlertWindow> ("Title", "Message", juce::MessageBoxIconType::NoIcon);
-            alert->addAndMakeVisible (editor);
-        }
-
-        if (c.focused)
-        {
-            focus = std::make_unique<FocusedOnDesktop> (editor);
-            ASSERT_TRUE (editor.hasKeyboardFocus (true));
-        }
-
-        RecordingGraphicsContext context;
-        {
-            juce::Graphics g (context);
-            lookAndFeel.drawTextEditorOutline (g, c.width, c.height, editor);
-        }
-
-        if (! c.cornerSize.has_value())
-        {
-            EXPECT_TRUE (context.operations.empty());
-            continue;
-        }
-
-        ASSERT_EQ (context.operations.size(), 1u);
-        const auto& outline = context.operations[0];
-        juce::Path expected;
-        expected.addRoundedRectangle (juce::Rectangle<float> ((float) c.width, (float) c.height), *c.cornerSize);
-        EXPECT_EQ (outline.kind, Kind::strokePath);
-        EXPECT_TRUE (outline.path == expected);
-        EXPECT_EQ (outline.stroke.getStrokeThickness(), 0.5f);
-        EXPECT_EQ (outline.colour(), c.colour);
+        alert = std::make_unique<juce::AlertWindow> ("Title", "Message", juce::MessageBoxIconType::NoIcon);
+        alert->addAndMakeVisible (editor);
     }
+
+    if (c.focused)
+    {
+        focus = std::make_unique<FocusedOnDesktop> (editor);
+        ASSERT_TRUE (editor.hasKeyboardFocus (true));
+    }
+
+    RecordingGraphicsContext context;
+    {
+        juce::Graphics g (context);
+        lookAndFeel.drawTextEditorOutline (g, c.width, c.height, editor);
+    }
+
+    if (! c.cornerSize.has_value())
+    {
+        EXPECT_TRUE (context.operations.empty());
+        return;
+    }
+
+    ASSERT_EQ (context.operations.size(), 1u);
+    const auto& outline = context.operations[0];
+    juce::Path expected;
+    expected.addRoundedRectangle (juce::Rectangle<float> ((float) c.width, (float) c.height), *c.cornerSize);
+    EXPECT_EQ (outline.kind, Kind::strokePath);
+    EXPECT_TRUE (outline.path == expected);
+    EXPECT_EQ (outline.stroke.getStrokeThickness(), 0.5f);
+    EXPECT_EQ (outline.colour(), c.colour);
 }
+
+INSTANTIATE_TEST_SUITE_P (TextEditorDrawing,
+                          TextEditorOutline,
+                          testing::Values (OutlineCase { "SliderTextBox", 75, 20, false, true, false, false, 8.0f, midColour },
+                                           OutlineCase { "Small", 12, 10, false, true, false, false, 5.0f, midColour },
+                                           OutlineCase { "Focused", 75, 20, false, true, true, false, 8.0f, focusedOutline },
+                                           OutlineCase { "FocusedReadOnly", 75, 20, false, true, true, true, 8.0f, midColour },
+                                           OutlineCase { "Disabled", 75, 20, false, false, false, false, std::nullopt, {} },
+                                           OutlineCase { "InAlertWindow", 75, 20, true, true, false, false, std::nullopt, {} }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 TEST (CornerResizerDrawing, FourPassesOnlyUnderTheMouse)

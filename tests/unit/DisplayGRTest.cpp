@@ -231,6 +231,34 @@ TEST_F (DbScaleFrame, AHugeStoredRangeDrawsNoMoreLabelsThanFit)
     }
 }
 
+TEST_F (DbScaleFrame, RangeMenuListsTheFourRangesWithNoneTicked)
+{
+    const std::vector<std::pair<int, juce::String>> expected { { 1, "-30 dB" }, { 2, "-24 dB" }, { 3, "-12 dB" }, { 4, "-6 dB" } };
+
+    // The current range is not marked, whichever it is.
+    for (const auto range : { 12.0f, 6.0f, 18.0f })
+    {
+        SCOPED_TRACE (range);
+        frame->setRange (range);
+
+        const auto menu = frame->createRangeMenu();
+        std::vector<std::pair<int, juce::String>> items;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            SCOPED_TRACE (item.text);
+            items.emplace_back (item.itemID, item.text);
+            EXPECT_TRUE (item.isEnabled);
+            EXPECT_FALSE (item.isTicked);
+            EXPECT_FALSE (item.isSeparator || item.isSectionHeader);
+            EXPECT_EQ (item.subMenu, nullptr);
+        }
+
+        EXPECT_EQ (items, expected);
+    }
+}
+
 TEST_F (DbScaleFrame, MenuCallbackChoosesTheRangeAndAlwaysRepaints)
 {
     const struct

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "OpenedEditor.h"
 #include "VeyraAudioProcessor.h"
 #include "VeyraAudioProcessorEditor.h"
 #include "VeyraAudioProcessorEditorProbe.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override
     {
         processor.prepareToPlay (48000.0, 512);
-        editor.reset (dynamic_cast<VeyraAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+        editor = openEditor (processor);
         ASSERT_NE (editor, nullptr);
         probe = std::make_unique<VeyraAudioProcessorEditorProbe> (*editor);
         picture = editor->createComponentSnapshot (editor->getLocalBounds(), false, 1.0f);
@@ -62,7 +63,7 @@ protected:
     }
 
     VeyraAudioProcessor processor;
-    std::unique_ptr<VeyraAudioProcessorEditor> editor;
+    OpenedEditor editor;
     std::unique_ptr<VeyraAudioProcessorEditorProbe> probe;
     juce::Image picture;
 };

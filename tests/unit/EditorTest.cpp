@@ -5,6 +5,7 @@
 #include "OpenedEditor.h"
 #include "ProcessorTestHelpers.h"
 #include "RecordingGraphicsContext.h"
+#include "SineBlocks.h"
 #include "VeyraAudioProcessor.h"
 #include "VeyraAudioProcessorEditor.h"
 #include "VeyraAudioProcessorEditorProbe.h"
@@ -15,25 +16,8 @@
 namespace {
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
-constexpr int numAmbisonicChannels = 4;
 
 using Kind = RecordingGraphicsContext::Kind;
-
-void processSine (VeyraAudioProcessor& processor, int numBlocks, float peak)
-{
-    constexpr double frequencyHz = 220.0;
-    juce::AudioBuffer<float> buffer (numAmbisonicChannels, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int block = 0; block < numBlocks; ++block)
-    {
-        for (int channel = 0; channel < numAmbisonicChannels; ++channel)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (channel, i, peak * (float) std::sin (juce::MathConstants<double>::twoPi * frequencyHz * (block * blockSize + i) / sampleRate));
-
-        processor.processBlock (buffer, midi);
-    }
-}
 
 // Counts the property changes that reach the state tree's listeners.
 struct PropertyChangeCounter : juce::ValueTree::Listener
@@ -205,45 +189,6 @@ TEST_F (EditorTest, LaysOutEveryChildByIntegerSlicing)
 
         EXPECT_FALSE (child->getBounds().intersects (footer)) << child->getBounds().toString();
     }
-}
-
-TEST_F (EditorTest, DeclaresTheLookAndFeelFirstAndEachAttachmentAfterItsSlider)
-{
-    // Members of one access level lie in memory in declaration order, which is also
-    // their order of construction and, reversed, of destruction.
-    const std::pair<const char*, const void*> members[] {
-        { "lookAndFeel", &probe->lookAndFeel() },
-        { "inputGainLabel", &probe->inputGainLabel() },
-        { "inputGainSlider", &probe->inputGainSlider() },
-        { "inputGainAttachment", probe->attachmentMember (0) },
-        { "thresholdLabel", &probe->thresholdLabel() },
-        { "thresholdSlider", &probe->thresholdSlider() },
-        { "thresholdAttachment", probe->attachmentMember (1) },
-        { "ratioLabel", &probe->ratioLabel() },
-        { "ratioSlider", &probe->ratioSlider() },
-        { "ratioAttachment", probe->attachmentMember (2) },
-        { "kneeWidthLabel", &probe->kneeWidthLabel() },
-        { "kneeWidthSlider", &probe->kneeWidthSlider() },
-        { "kneeWidthAttachment", probe->attachmentMember (3) },
-        { "attackLabel", &probe->attackLabel() },
-        { "attackSlider", &probe->attackSlider() },
-        { "attackAttachment", probe->attachmentMember (4) },
-        { "releaseLabel", &probe->releaseLabel() },
-        { "releaseSlider", &probe->releaseSlider() },
-        { "releaseAttachment", probe->attachmentMember (5) },
-        { "outputGainLabel", &probe->outputGainLabel() },
-        { "makeUpGainSlider", &probe->makeUpGainSlider() },
-        { "makeUpGainAttachment", probe->attachmentMember (6) },
-        { "levelDetectSlider", &probe->levelDetectSlider() },
-        { "levelDetectAttachment", probe->attachmentMember (7) },
-        { "peakLabel", &probe->peakLabel() },
-        { "rmsLabel", &probe->rmsLabel() },
-        { "gainReductionDisplay", &probe->gainReductionDisplay() },
-        { "orderDisplay", &probe->orderDisplay() },
-    };
-
-    for (size_t i = 1; i < std::size (members); ++i)
-        EXPECT_LT (members[i - 1].second, members[i].second) << members[i - 1].first << " should come before " << members[i].first;
 }
 
 TEST_F (EditorTest, ChildrenStandFromBackToFrontInTheOrderTheyWereAdded)
@@ -610,7 +555,7 @@ TEST (EditorState, ReopeningShowsTheSameHistoryWithItsRecentPast)
 
     auto editor = openEditor (processor);
     ASSERT_NE (editor, nullptr);
-    processSine (processor, blocksPerStretch, 0.5f);
+    processSine (processor, sampleRate, blockSize, blocksPerStretch, 0.5f);
     ASSERT_GT (history->getWriteIndex(), 0);
 
     editor.reset();
@@ -618,7 +563,7 @@ TEST (EditorState, ReopeningShowsTheSameHistoryWithItsRecentPast)
 
     // It goes on recording while no editor shows it.
     const auto writeIndexAtClose = history->getWriteIndex();
-    processSine (processor, blocksPerStretch, 0.25f);
+    processSine (processor, sampleRate, blockSize, blocksPerStretch, 0.25f);
     EXPECT_GT (history->getWriteIndex(), writeIndexAtClose);
 
     const juce::AudioBuffer<float> before (history->getHistory());
@@ -675,44 +620,4 @@ TEST (EditorLookAndFeel, ClosingTheNewestEditorHandsTheDefaultToAnotherOpenOne)
     // With no editor left, the framework's own look; nothing refers to a destroyed one.
     second.reset();
     EXPECT_EQ (dynamic_cast<KelLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
-}
-
-TEST (EditorPicture, SavesTheEditorAsATestArtifact)
-{
-    VeyraAudioProcessor processor;
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    const auto editor = openEditor (processor);
-    ASSERT_NE (editor, nullptr);
-
-    // Eight seconds of phrases and pauses around the threshold, so the history has something to show.
-    constexpr int blocksPerStep = (int) sampleRate / blockSize / 4;
-    constexpr float peaks[] { 0.6f, 0.45f, 0.3f, 0.02f, 0.005f, 0.5f, 0.25f, 0.12f, 0.04f, 0.01f, 0.7f, 0.35f, 0.18f, 0.03f, 0.008f, 0.003f, 0.4f, 0.5f, 0.2f, 0.06f, 0.015f, 0.6f, 0.3f, 0.1f, 0.02f, 0.005f, 0.45f, 0.22f, 0.09f, 0.03f, 0.01f, 0.004f };
-
-    for (const auto peak : peaks)
-        processSine (processor, blocksPerStep, peak);
-
-    VeyraAudioProcessorEditorProbe (*editor).tick();
-
-    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), false, 1.0f);
-
-    // build/<dir>/artifacts, beside the folder that holds this test program.
-    const auto artifacts = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                               .getParentDirectory()
-                               .getParentDirectory()
-                               .getChildFile ("artifacts");
-    ASSERT_TRUE (artifacts.createDirectory().wasOk());
-
-    const auto file = artifacts.getChildFile ("editor.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, stream));
-    }
-
-    const auto reloaded = juce::ImageFileFormat::loadFrom (file);
-    ASSERT_TRUE (reloaded.isValid());
-    EXPECT_EQ (reloaded.getWidth(), 590);
-    EXPECT_EQ (reloaded.getHeight(), 365);
 }

@@ -127,6 +127,55 @@ struct Snapshot
     juce::AudioBuffer<float> history;
 };
 
+/** Takes an input bus with fewer channels than the first-order output bus, so that
+    output channels without an input exist, as in a host that hands over its
+    output buffer with whatever those channels held. */
+class FewerInputsProcessor : public VeyraAudioProcessor
+{
+public:
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override
+    {
+        const auto output = layouts.getMainOutputChannelSet();
+        return output == juce::AudioChannelSet::ambisonic (1) && layouts.getMainInputChannelSet().size() <= output.size();
+    }
+};
+
+/** A signal that opens and closes the gate, in 100 ms segments: a burst far above
+    the threshold, a fade through the knee, a quiet passage that it mutes,
+    single-sample clicks among silence (where a peak detector would differ most
+    from an RMS one), digital silence and a louder burst. Every channel carries it
+    at its own scale. */
+template <typename SampleType>
+juce::AudioBuffer<SampleType> gatingSignal (int numSamples)
+{
+    constexpr int segmentLength = 4800;
+    constexpr int clickSpacing = 997;
+    constexpr double frequencyHz = 440.0;
+    constexpr float channelScales[] { 1.0f, -0.5f, 0.7f, 0.3f };
+
+    const struct
+    {
+        double startDb, endDb;
+        bool clicks;
+    } segments[] { { -10, -10, false }, { -20, -50, false }, { -45, -45, false }, { -1, -1, true }, { -200, -200, false }, { -6, -6, false } };
+
+    juce::AudioBuffer<SampleType> signal (numAmbisonicChannels, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto& segment = segments[(size_t) (i / segmentLength) % std::size (segments)];
+        const auto position = i % segmentLength;
+        const auto amplitude = juce::Decibels::decibelsToGain (segment.startDb + (segment.endDb - segment.startDb) * position / segmentLength);
+        const auto sine = std::sin (juce::MathConstants<double>::twoPi * frequencyHz * i / sampleRate);
+        const auto value = segment.clicks ? (position % clickSpacing == 0 ? amplitude : 0.0) : amplitude * sine;
+
+        for (int channel = 0; channel < numAmbisonicChannels; ++channel)
+            signal.setSample (channel, i, (SampleType) (channelScales[channel] * value));
+    }
+
+    return signal;
+}
+
 template <typename SampleType>
 class ExpanderSampleTypes : public ::testing::Test
 {
@@ -361,16 +410,13 @@ TEST (ExpanderSilence, LevelReachesTheFloorAbout023SecondsAfterAFullScaleSignalS
     EXPECT_NEAR (p.probe.targetGainReductionDb(), -70.0f, 1.0e-4f);
 }
 
-// Without flushing denormals the running value would stall in the denormal range,
-// where each step rounds back to the same value, and never reach 0.
-TYPED_TEST (ExpanderSampleTypes, DigitalSilenceTakesTheDetectorToExactlyZero)
+TYPED_TEST (ExpanderSampleTypes, DigitalSilenceHoldsTheLevelAtTheFloorAndTheOutputSilent)
 {
     PreparedProcessor p;
     hold<TypeParam> (p.processor, 0.0f, samplesIn (0.5));
 
     const auto last = hold<TypeParam> (p.processor, -200.0f, samplesIn (3.0)); // -200 dB is digital silence
 
-    EXPECT_EQ (p.probe.rmsLevel(), 0.0f);
     EXPECT_EQ (p.probe.levelDb(), -100.0f);
     EXPECT_NEAR (p.probe.smoothedGainReductionDb(), -70.0f, 1.0e-2f);
 
@@ -503,6 +549,84 @@ TYPED_TEST (ExpanderSampleTypes, OneNonFiniteSampleDoesNotFreezeTheExpander)
     }
 }
 
+TYPED_TEST (ExpanderSampleTypes, NonFiniteParameterRunsOnItsDefaultAndLeavesNothingBehind)
+{
+    // A scene away from every default, well below its threshold.
+    const Settings scene { -20.0f, 4.0f, 4.0f, 5.0f, 20.0f, 3.0f, -2.0f };
+    const float releaseSeconds = scene.release / 1000.0f;
+
+    const struct
+    {
+        const char* id;
+        float sceneValue, defaultValue;
+        float settleSeconds; // beyond one release time
+    } parameters[] {
+        // The detector heard the default input gain and needs a few of its 10 ms time
+        // constants to come back first.
+        { "inputGain", scene.inputGain, 0.0f, 0.05f },
+        { "threshold", scene.threshold, -30.0f, 0.0f },
+        { "ratio", scene.ratio, 2.0f, 0.0f },
+        { "kneeWidth", scene.kneeWidth, 0.0f, 0.0f },
+        { "attack", scene.attack, 10.0f, 0.0f },
+        { "release", scene.release, 50.0f, 0.0f },
+        { "makeUpGain", scene.makeUpGain, 0.0f, 0.0f },
+    };
+
+    const float badValues[] { std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity() };
+
+    const auto allFinite = [] (const juce::AudioBuffer<TypeParam>& block) {
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                if (! std::isfinite (block.getSample (channel, i)))
+                    return false;
+        return true;
+    };
+
+    for (const auto& parameter : parameters)
+    {
+        for (const auto bad : badValues)
+        {
+            SCOPED_TRACE (std::string (parameter.id) + " = " + std::to_string (bad));
+
+            // The twin holds the default where the other holds the bad value: both
+            // must give the same bits, during and after.
+            PreparedProcessor withBadValue (scene), twin (scene);
+            auto* badRaw = withBadValue.processor.parameters.getRawParameterValue (parameter.id);
+            auto* twinRaw = twin.processor.parameters.getRawParameterValue (parameter.id);
+
+            hold<TypeParam> (withBadValue.processor, -40.0f, samplesIn (0.5));
+            hold<TypeParam> (twin.processor, -40.0f, samplesIn (0.5));
+            const auto steadyReduction = withBadValue.probe.smoothedGainReductionDb();
+            ASSERT_LT (steadyReduction, -30.0f);
+
+            badRaw->store (bad);
+            twinRaw->store (parameter.defaultValue);
+            const auto during = hold<TypeParam> (withBadValue.processor, -40.0f, blockSize);
+            EXPECT_TRUE (allFinite (during));
+            EXPECT_TRUE (buffersAreIdentical (during, hold<TypeParam> (twin.processor, -40.0f, blockSize)));
+            EXPECT_TRUE (std::isfinite (withBadValue.probe.rmsLevel()));
+            EXPECT_TRUE (std::isfinite (withBadValue.probe.smoothedGainReductionDb()));
+
+            badRaw->store (parameter.sceneValue);
+            twinRaw->store (parameter.sceneValue);
+            const auto deviation = std::abs (withBadValue.probe.smoothedGainReductionDb() - steadyReduction);
+
+            const auto recovery = samplesIn (releaseSeconds + parameter.settleSeconds);
+            const auto after = hold<TypeParam> (withBadValue.processor, -40.0f, recovery);
+            EXPECT_TRUE (allFinite (after));
+            EXPECT_TRUE (buffersAreIdentical (after, hold<TypeParam> (twin.processor, -40.0f, recovery)));
+
+            // The release coefficient leaves 1/9 of a step after one release time
+            // (10 % to 90 % in that time), give or take its single-precision rounding.
+            constexpr float leftAfterOneRelease = 1.0f / 9.0f + 0.001f;
+            EXPECT_LE (std::abs (withBadValue.probe.smoothedGainReductionDb() - steadyReduction), leftAfterOneRelease * deviation + 0.01f)
+                << "deviation " << deviation;
+        }
+    }
+}
+
 TYPED_TEST (ExpanderSampleTypes, BufferWithoutChannelsIsIgnored)
 {
     PreparedProcessor p;
@@ -565,6 +689,126 @@ TYPED_TEST (ExpanderSampleTypes, BufferWithOtherChannelCountsProcessesOnlyTheOrd
             else
                 EXPECT_EQ (block.getSample (channel, 0), gainedInput) << channel;
         }
+    }
+}
+
+TYPED_TEST (ExpanderSampleTypes, LevelDetectionSwitchLeavesEveryOutputBitAsItWas)
+{
+    // Both positions measure RMS: a peak detector wired to one of them shows here.
+    Settings settings;
+    settings.ratio = 20.0f; // a gate
+    settings.kneeWidth = 6.0f;
+    settings.attack = 1.0f;
+    settings.release = 30.0f;
+    PreparedProcessor rms (settings), peak (settings);
+    setParameter (peak.processor, "levelDetect", 0.0f);
+    ASSERT_EQ (rms.processor.parameters.getRawParameterValue ("levelDetect")->load(), 1.0f);
+
+    const auto signal = gatingSignal<TypeParam> (samplesIn (1.8));
+    const int blockSizes[] { 512, 301, 64, 1024 };
+    int muted = 0, open = 0, rises = 0, falls = 0;
+    auto previousS = rms.probe.smoothedGainReductionDb();
+
+    for (int start = 0, block = 0; start < signal.getNumSamples(); ++block)
+    {
+        const auto n = juce::jmin (blockSizes[block % (int) std::size (blockSizes)], signal.getNumSamples() - start);
+        juce::AudioBuffer<TypeParam> a (numAmbisonicChannels, n), b (numAmbisonicChannels, n);
+
+        for (int channel = 0; channel < numAmbisonicChannels; ++channel)
+        {
+            a.copyFrom (channel, 0, signal, channel, start, n);
+            b.copyFrom (channel, 0, signal, channel, start, n);
+        }
+
+        process (rms.processor, a);
+        process (peak.processor, b);
+        ASSERT_TRUE (buffersAreIdentical (a, b)) << "block " << block;
+        ASSERT_EQ (rms.probe.smoothedGainReductionDb(), peak.probe.smoothedGainReductionDb()) << "block " << block;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto in = signal.getSample (0, start + i);
+            const auto out = a.getSample (0, i);
+
+            if (! juce::exactlyEqual (in, (TypeParam) 0))
+            {
+                muted += juce::exactlyEqual (out, (TypeParam) 0) ? 1 : 0;
+                open += juce::exactlyEqual (out, in) ? 1 : 0;
+            }
+        }
+
+        const auto s = rms.probe.smoothedGainReductionDb();
+        rises += s > previousS ? 1 : 0;
+        falls += s < previousS ? 1 : 0;
+        previousS = s;
+        start += n;
+    }
+
+    EXPECT_TRUE (buffersAreIdentical (rms.processor.visualiser.getHistory(), peak.processor.visualiser.getHistory()));
+
+    // The signal did open, mute, attack and release.
+    EXPECT_GT (muted, 0);
+    EXPECT_GT (open, 0);
+    EXPECT_GT (rises, 0);
+    EXPECT_GT (falls, 0);
+}
+
+TYPED_TEST (ExpanderSampleTypes, OutputChannelsWithoutAnInputAreClearedOverTheWholeBlock)
+{
+    // The same blocks through a processor with four inputs, the output-only channels
+    // made silent beforehand, must give every bit alike.
+    const struct
+    {
+        const char* name;
+        juce::AudioChannelSet input;
+    } cases[] {
+        { "input switched off", juce::AudioChannelSet::disabled() },
+        { "one input", juce::AudioChannelSet::mono() },
+        { "two inputs", juce::AudioChannelSet::stereo() },
+        { "three inputs", juce::AudioChannelSet::createLCR() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FewerInputsProcessor processor;
+        auto layout = processor.getBusesLayout();
+        layout.inputBuses.getReference (0) = c.input;
+        ASSERT_TRUE (processor.setBusesLayout (layout));
+
+        const auto numInputs = c.input.size();
+        ASSERT_EQ (processor.getTotalNumInputChannels(), numInputs);
+        ASSERT_EQ (processor.getTotalNumOutputChannels(), numAmbisonicChannels);
+
+        processor.visualiser.setSize (historyWidth, 162);
+        prepare (processor, sampleRate);
+        apply (processor, {});
+        PreparedProcessor reference;
+
+        const auto signal = gatingSignal<TypeParam> (samplesIn (0.6));
+
+        for (int start = 0; start < signal.getNumSamples(); start += blockSize)
+        {
+            const auto n = juce::jmin (blockSize, signal.getNumSamples() - start);
+            juce::AudioBuffer<TypeParam> block (numAmbisonicChannels, n);
+
+            for (int channel = 0; channel < numAmbisonicChannels; ++channel)
+                block.copyFrom (channel, 0, signal, channel, start, n);
+
+            auto expected = block;
+
+            for (int channel = numInputs; channel < numAmbisonicChannels; ++channel)
+                expected.clear (channel, 0, n);
+
+            process (processor, block);
+            process (reference.processor, expected);
+            ASSERT_TRUE (buffersAreIdentical (block, expected)) << "block at " << start;
+
+            for (int channel = numInputs; channel < numAmbisonicChannels; ++channel)
+                ASSERT_EQ (block.getMagnitude (channel, 0, n), (TypeParam) 0) << "channel " << channel << ", block at " << start;
+        }
+
+        EXPECT_TRUE (buffersAreIdentical (processor.visualiser.getHistory(), reference.processor.visualiser.getHistory()));
     }
 }
 

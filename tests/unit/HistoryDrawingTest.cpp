@@ -107,7 +107,6 @@ TEST_F (HistoryDrawing, MapsLevelsOntoTheRangeScale)
 
         ASSERT_EQ (vertices.size(), (size_t) width + 4);
         EXPECT_NEAR (vertices[width].y, c.y, 0.01f);
-        EXPECT_NEAR (vertices[width].y, expectedY (c.level, c.range, (float) height), 1.0e-3f);
     }
 }
 

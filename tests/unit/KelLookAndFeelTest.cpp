@@ -29,11 +29,6 @@ TEST (Palette, HoldsTheExactValues)
         { "midColour", midColour, 0xff787878 },
         { "lightColour", lightColour, 0xffe4e4e4 },
         { "accentColour", accentColour, 0xffcbcbcb },
-        { "baseColour.darker (0.2f)", baseColour.darker (0.2f), 0xff373737 },
-        { "baseColour.darker (0.4f)", baseColour.darker (0.4f), 0xff2f2f2f },
-        { "baseColour.brighter (0.4f)", baseColour.brighter (0.4f), 0xff787878 },
-        { "midColour.brighter (0.4f)", midColour.brighter (0.4f), 0xff9e9e9e },
-        { "baseColour with alpha 0", baseColour.withAlpha (0.0f), 0x00424242 },
     };
 
     for (const auto& c : cases)

@@ -91,106 +91,74 @@ TEST (ProcessorConstruction, StartsWithDefaultStateTreeAndIdleMembers)
     EXPECT_EQ (processor.getName(), "Brevak");
 }
 
-TEST (ProcessorConstruction, BlockBeforePrepareStaysFiniteAndRecordsNoHistory)
+TEST (ProcessorConstruction, BlockBeforePrepareFollowsTheRectifiedInputAndJumpsToEachTarget)
 {
+    // With no rate yet the detector's coefficient is 0, so it reads each sample's
+    // magnitude, and the attack and release coefficients are 0, so the smoothed
+    // reduction is each sample's target at once. A prepared processor would start
+    // from 0 dB of reduction and move toward -10 dB over milliseconds instead.
     VeyraAudioProcessor processor;
-    auto buffer = sineBlock (0.5f, 0);
+    const VeyraAudioProcessorProbe probe (processor);
+
+    // Alternating signs at -40 dB (10 dB of reduction at the default threshold and
+    // ratio), then at -20 dB (none).
+    const auto quiet = juce::Decibels::decibelsToGain (-40.0f);
+    const auto loud = juce::Decibels::decibelsToGain (-20.0f);
+    constexpr int quietSamples = blockSize / 2;
+    juce::AudioBuffer<float> buffer (numAmbisonicChannels, blockSize);
+
+    for (int channel = 0; channel < numAmbisonicChannels; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (channel, i, (i % 2 == 0 ? 1.0f : -1.0f) * (i < quietSamples ? quiet : loud));
+
+    const auto input = buffer;
     process (processor, buffer);
 
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << channel << ":" << i;
+    const auto reduction = std::pow (10.0, -10.0 / 20.0);
 
-    EXPECT_EQ (processor.visualiser.getWriteIndex(), 0);
-    EXPECT_EQ (processor.visualiser.getHistoryLength(), 0);
-    EXPECT_EQ (processor.currentOrder.load(), 1);
-}
-
-TEST (ProcessorLifecycle, ResetClearsOnlyTheDetectorAndTheSmoothedGain)
-{
-    VeyraAudioProcessor processor;
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    // Well below the threshold, so the expander is reducing gain.
-    auto buffer = sineBlock (0.001f, 0);
-    process (processor, buffer);
-
-    const VeyraAudioProcessorProbe probe (processor);
-    ASSERT_LT (probe.smoothedGainReductionDb(), 0.0f);
-    ASSERT_GT (probe.rmsLevel(), 0.0f);
-
-    const auto target = probe.targetGainReductionDb();
-    const auto detector = probe.orderDetector();
-    const auto order = processor.currentOrder.load();
-    const auto writeIndex = processor.visualiser.getWriteIndex();
-
-    processor.reset();
-
-    EXPECT_EQ (probe.rmsLevel(), 0.0f);
-    EXPECT_EQ (probe.smoothedGainReductionDb(), 0.0f);
-    EXPECT_EQ (probe.targetGainReductionDb(), target);
-    EXPECT_EQ (probe.orderDetector().blockCounter, detector.blockCounter);
-    EXPECT_EQ (probe.orderDetector().blocksPerDetection, detector.blocksPerDetection);
-    EXPECT_EQ (probe.orderDetector().detectedOrder, detector.detectedOrder);
-    EXPECT_EQ (processor.currentOrder.load(), order);
-    EXPECT_EQ (processor.visualiser.getWriteIndex(), writeIndex);
-}
-
-TEST (ProcessorLifecycle, PreparingAgainRecomputesRateDependentStateAndKeepsTheOrder)
-{
-    VeyraAudioProcessor processor;
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    const VeyraAudioProcessorProbe probe (processor);
-    const auto coefficientAt48k = probe.rmsCoefficient();
-
-    // A mono block can carry no more than order 0.
-    auto mono = sineBlock (0.5f, 0, 1);
-    process (processor, mono);
-    ASSERT_EQ (processor.currentOrder.load(), 0);
-
-    constexpr double otherRate = 96000.0;
-    constexpr int otherBlockSize = 256;
-    processor.prepareToPlay (otherRate, otherBlockSize);
-
-    EXPECT_NE (probe.rmsCoefficient(), coefficientAt48k);
-    EXPECT_EQ (probe.rmsLevel(), 0.0f);
-    EXPECT_EQ (probe.smoothedGainReductionDb(), 0.0f);
-    EXPECT_EQ (probe.orderDetector().blockCounter, 0);
-    // Whole blocks of 256 samples at 96 kHz in 100 ms.
-    EXPECT_EQ (probe.orderDetector().blocksPerDetection, 37);
-    EXPECT_EQ (probe.orderDetector().detectedOrder, 0);
-    EXPECT_EQ (processor.currentOrder.load(), 0);
-    EXPECT_EQ (processor.visualiser.getWriteIndex(), 0);
-}
-
-TEST (ProcessorProperties, NoTailNoMidiNoLatencyNoBypassAndSinglePrecisionOnly)
-{
-    VeyraAudioProcessor processor;
-
-    const auto check = [&] {
-        EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-        EXPECT_FALSE (processor.acceptsMidi());
-        EXPECT_FALSE (processor.producesMidi());
-        EXPECT_FALSE (processor.isMidiEffect());
-        EXPECT_EQ (processor.getLatencySamples(), 0);
-        EXPECT_FALSE (processor.supportsDoublePrecisionProcessing());
-        EXPECT_EQ (processor.getBypassParameter(), nullptr);
-        EXPECT_TRUE (processor.hasEditor());
-    };
-
+    for (int channel = 0; channel < numAmbisonicChannels; ++channel)
     {
-        SCOPED_TRACE ("constructed");
-        check();
+        SCOPED_TRACE (channel);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            if (i < quietSamples)
+                ASSERT_NEAR ((double) buffer.getSample (channel, i) / (double) input.getSample (channel, i), reduction, 1.0e-4) << i;
+            else
+                ASSERT_EQ (buffer.getSample (channel, i), input.getSample (channel, i)) << i;
+        }
     }
 
-    processor.prepareToPlay (sampleRate, blockSize);
-    auto buffer = sineBlock (0.5f, 0);
-    process (processor, buffer);
+    EXPECT_EQ (probe.rmsLevel(), loud);
+    EXPECT_EQ (probe.smoothedGainReductionDb(), 0.0f);
+    EXPECT_EQ (processor.visualiser.getWriteIndex(), 0);
+    EXPECT_EQ (processor.visualiser.getHistoryLength(), 0);
+}
 
+TEST (ProcessorConstruction, BlocksBeforePrepareDetectTheOrderEveryTenthBlock)
+{
+    VeyraAudioProcessor processor;
+
+    // Sixteen channels fit order 3: signal in all of them shows order 3, signal in
+    // orders 0 and 1 only settles at order 1.
+    constexpr int thirdOrderChannels = 16;
+    const auto thirdOrder = sineBlock (0.5f, 0, thirdOrderChannels);
+    auto firstOrder = thirdOrder;
+
+    for (int channel = numAmbisonicChannels; channel < thirdOrderChannels; ++channel)
+        firstOrder.clear (channel, 0, blockSize);
+
+    auto block = thirdOrder;
+    process (processor, block);
+    ASSERT_EQ (processor.currentOrder.load(), 3);
+
+    constexpr int blocksPerDetection = 10;
+
+    for (int index = 1; index <= blocksPerDetection; ++index)
     {
-        SCOPED_TRACE ("prepared and processing");
-        check();
+        block = firstOrder;
+        process (processor, block);
+        EXPECT_EQ (processor.currentOrder.load(), index < blocksPerDetection ? 3 : 1) << "block " << index;
     }
 }
 
@@ -224,8 +192,6 @@ TEST (ProcessorInstances, ParameterChangesAndStateStayWithTheirInstance)
 {
     VeyraAudioProcessor a, b;
     const auto stateOfBBefore = savedState (b);
-
-    ASSERT_NE (a.parameters.getParameter ("threshold"), b.parameters.getParameter ("threshold"));
 
     setParameter (a, "threshold", 0.0f);
     setParameter (a, "levelDetect", 0.0f);

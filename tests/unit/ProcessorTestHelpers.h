@@ -15,13 +15,14 @@ inline void setParameter (VeyraAudioProcessor& processor, const juce::String& id
 }
 
 /** Same size and every bit of every sample the same. */
-inline bool buffersAreIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+template <typename SampleType>
+bool buffersAreIdentical (const juce::AudioBuffer<SampleType>& a, const juce::AudioBuffer<SampleType>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
         return false;
 
     for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (SampleType) * (size_t) a.getNumSamples()) != 0)
             return false;
 
     return true;

@@ -211,33 +211,58 @@ TEST (StateSave, ReplacesTheBlockContents)
     EXPECT_EQ (block.getSize(), saveState (p).getSize());
 }
 
-TEST (StateSave, ChangedValueIsSavedOnceTheFrameworkHasWrittenIt)
+TEST (StateSave, ChangedValueIsSavedAtOnce)
+{
+    // No message runs between a change and the save, as in a host that saves right
+    // after a knob move or whose message thread never idles.
+    for (const auto& [changedId, value] : moved)
+    {
+        SCOPED_TRACE (changedId);
+
+        VeyraAudioProcessor p;
+        setParameter (p, changedId, value);
+        const auto text = savedText (p);
+
+        EXPECT_THAT (text, testing::HasSubstr (paramElement (changedId, numberText (value))));
+
+        // Parameters that did not change keep their "id"-only children.
+        for (const auto& id : sortedIds)
+        {
+            if (id != changedId)
+            {
+                EXPECT_THAT (text, testing::HasSubstr (paramElement (id))) << id;
+            }
+        }
+
+        // A second change reaches the next save too.
+        const auto other = ! juce::exactlyEqual (otherMoved.at (changedId), value) ? otherMoved.at (changedId) : defaults.at (changedId);
+        setParameter (p, changedId, other);
+        EXPECT_THAT (savedText (p), testing::HasSubstr (paramElement (changedId, numberText (other))));
+
+        VeyraAudioProcessor target;
+        const auto blob = saveState (p);
+        target.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (parameterValue (target, changedId), other);
+    }
+}
+
+TEST (StateSave, NotANumberFromTheHostIsSavedAsTextThatLoadsAsTheDefault)
 {
     VeyraAudioProcessor p;
-    setParameter (p, "threshold", -12.0f);
-    setParameter (p, "attack", 20.5f);
+    p.parameters.getParameter ("attack")->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    setParameter (p, "ratio", 4.0f);
+    ASSERT_TRUE (std::isnan (parameterValue (p, "attack")));
 
-    // No message has run since the change: the tree still holds what construction left.
-    EXPECT_THAT (savedText (p), testing::HasSubstr (paramElement ("threshold")));
-    EXPECT_THAT (savedText (p), testing::HasSubstr (paramElement ("attack")));
+    const auto text = savedText (p);
+    EXPECT_THAT (text, testing::HasSubstr (paramElement ("attack", "nan")));
+    EXPECT_THAT (text, testing::HasSubstr (paramElement ("ratio", "4.0")));
 
-    const auto written = [&] (const std::string& id) { return paramElement (id, numberText (parameterValue (p, id))); };
-    ASSERT_TRUE (runMessageLoopUntil ([&] {
-        const auto text = savedText (p);
-        return text.find (written ("threshold")) != std::string::npos && text.find (written ("attack")) != std::string::npos;
-    }));
-
-    EXPECT_THAT (savedText (p), testing::HasSubstr ("<PARAM id=\"attack\" value=\"20.5\"/>"));
-
-    // Parameters that did not change keep their "id"-only children.
-    for (const auto& id : { "inputGain", "kneeWidth", "levelDetect", "makeUpGain", "ratio", "release" })
-        EXPECT_THAT (savedText (p), testing::HasSubstr (paramElement (id))) << id;
-
-    // A second change is again saved with the earlier value until the next write.
-    const auto earlier = written ("threshold");
-    setParameter (p, "threshold", -20.0f);
-    EXPECT_THAT (savedText (p), testing::HasSubstr (earlier));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedText (p).find (written ("threshold")) != std::string::npos; }));
+    VeyraAudioProcessor target;
+    setParameter (target, "attack", 100.0f);
+    const auto blob = saveState (p);
+    target.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (parameterValue (target, "attack"), defaults.at ("attack"));
+    EXPECT_EQ (parameterValue (target, "ratio"), 4.0f);
 }
 
 TEST (StateSave, DefaultValueIsWrittenInTheFrameworkNumberForm)
@@ -382,69 +407,6 @@ TEST (StateLoad, DataThatIsNoStateChangesNothing)
     }
 }
 
-// JUCE's XML reader and value tree recurse once per element level, loop without end on a
-// DOCTYPE's self-referencing entity, read past the text's end on a cut-off UTF-8
-// sequence, rescan the rest of the text for every '&' that no ';' follows and slow down
-// badly on very many attributes. None of that is a state, so none of it is parsed.
-TEST (StateLoad, TextTheXmlReaderCannotTakeSafelyChangesNothing)
-{
-    const auto nested = [] (const std::string& root, int levels) {
-        std::string text = declaration + "<" + root + " visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/>";
-        for (int i = 0; i < levels; ++i)
-            text += "<a>";
-        for (int i = 0; i < levels; ++i)
-            text += "</a>";
-        return text + "</" + root + ">";
-    };
-
-    const auto manyAttributes = [] {
-        std::string text = declaration + "<BrevakParams visualiserRange=\"6.0\"";
-        for (int i = 0; text.size() <= 64 * 1024; ++i)
-            text += " a" + std::to_string (i) + "=\"0\"";
-        return text + "><PARAM id=\"ratio\" value=\"4.0\"/></BrevakParams>";
-    };
-
-    struct Case
-    {
-        const char* name;
-        std::vector<char> blob;
-    };
-
-    const Case cases[] {
-        { "100 000 nested elements", makeBlob (nested ("BrevakParams", 100000)) },
-        { "100 000 nested elements under another root", makeBlob (nested ("OtherParams", 100000)) },
-        { "65 nested elements", makeBlob (nested ("BrevakParams", 65)) },
-        { "100 000 elements opened and never closed", makeBlob (declaration + "<BrevakParams>" + [] { std::string s; for (int i = 0; i < 100000; ++i) s += "<a>"; return s; }()) },
-        { "self-referencing entity",
-          makeBlob ("<!DOCTYPE x [<!ENTITY x \"y\"> <!ENTITY a \"abcd&a;\">]>"
-                    "<BrevakParams visualiserRange=\"6.0\">&a;<PARAM id=\"ratio\" value=\"4.0\"/></BrevakParams>") },
-        { "UTF-8 sequence cut off by the end of the data",
-          makeBlob ("<BrevakParams visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/>\xf1", xmlMagic, {}, false) },
-        { "UTF-8 lead byte before the closing zero byte", makeBlob ("<BrevakParams visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/>\xc3") },
-        { "100 000 '&' that no ';' follows", makeBlob (declaration + "<BrevakParams visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/>" + std::string (100000, '&') + "</BrevakParams>") },
-        { "more than 64 KiB of attributes", makeBlob (manyAttributes()) },
-        { "processing instruction followed by text inside the root",
-          makeBlob (declaration + "<BrevakParams visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/><?x?>a</BrevakParams>") },
-        { "'&' followed by elements, that the reader parses again",
-          makeBlob (declaration + "<BrevakParams visualiserRange=\"6.0\"><PARAM id=\"ratio\" value=\"4.0\"/>&<a>" + std::string (20000, '&') + ";</BrevakParams>") },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        VeyraAudioProcessor p;
-        moveEverything (p);
-        const Snapshot before (p);
-        load (p, c.blob);
-        EXPECT_EQ (Snapshot (p), before);
-    }
-
-    // Nesting that our own state could plausibly have still loads.
-    VeyraAudioProcessor p;
-    loadText (p, nested ("BrevakParams", 20));
-    EXPECT_FLOAT_EQ (parameterValue (p, "ratio"), 4.0f);
-}
-
 TEST (StateLoad, RootTagDifferingOnlyInCaseIsTakenOver)
 {
     VeyraAudioProcessor p;
@@ -586,43 +548,31 @@ TEST (StateVisualiserRange, LoadedTextIsReadAsTheNumberItSpells)
         VeyraAudioProcessor p;
         loadText (p, declaration + stateXml ("BrevakParams", std::string (" visualiserRange=\"") + c.text + "\"", {}));
 
-        const auto range = p.getVisualiserRange();
+        const auto expectExpected = [&c] (float range) {
+            if (std::isnan (c.expected))
+            {
+                EXPECT_TRUE (std::isnan (range)) << range;
+            }
+            else
+            {
+                EXPECT_EQ (range, c.expected);
+            }
+        };
 
-        if (std::isnan (c.expected))
-        {
-            EXPECT_TRUE (std::isnan (range)) << range;
-        }
-        else
-        {
-            EXPECT_EQ (range, c.expected);
-        }
+        const auto range = p.getVisualiserRange();
+        expectExpected (range);
 
         // Passed on unchanged: the property keeps the loaded text and saves write it back.
         EXPECT_EQ (p.parameters.state.getProperty ("visualiserRange").toString(), c.text);
         EXPECT_THAT (savedText (p), testing::HasSubstr (std::string ("visualiserRange=\"") + c.text + "\""));
 
-        // The history draws with whatever range it is handed.
-        p.prepareToPlay (48000.0, 512);
-        juce::AudioBuffer<float> buffer (4, 512);
-        juce::MidiBuffer midi;
-
-        for (int block = 0; block < 8; ++block)
-        {
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                    buffer.setSample (channel, i, 0.5f * std::sin (0.01f * (float) (block * 512 + i)));
-
-            p.processBlock (buffer, midi);
-        }
-
-        p.visualiser.setBounds (0, 0, 400, 200);
-        p.visualiser.setRange (range);
-        juce::Image image (juce::Image::ARGB, 400, 200, true);
-        juce::Graphics g (image);
-        p.visualiser.paint (g);
-
-        // The editor's first timer tick hands the range straight back.
+        // The editor's first timer tick hands the range back; the next load reads
+        // the same number from what is saved then.
         p.setVisualiserRange (range);
+        const auto saved = saveState (p);
+        VeyraAudioProcessor next;
+        next.setStateInformation (saved.getData(), (int) saved.getSize());
+        expectExpected (next.getVisualiserRange());
     }
 }
 

@@ -47,23 +47,6 @@ struct VeyraAudioProcessorEditorProbe
                && editor.makeUpGainAttachment != nullptr && editor.levelDetectAttachment != nullptr;
     }
 
-    /** The address of the attachment member of the parameter at this layout index. */
-    const void* attachmentMember (int index) const
-    {
-        const void* const members[] {
-            &editor.inputGainAttachment,
-            &editor.thresholdAttachment,
-            &editor.ratioAttachment,
-            &editor.kneeWidthAttachment,
-            &editor.attackAttachment,
-            &editor.releaseAttachment,
-            &editor.makeUpGainAttachment,
-            &editor.levelDetectAttachment,
-        };
-
-        return members[index];
-    }
-
     void tick() const { editor.timerCallback(); }
 
     VeyraAudioProcessorEditor& editor;
