@@ -50,6 +50,15 @@ constexpr float defaultValueOf (std::string_view identifier)
     return 0.0f;
 }
 
+// The defaults a block runs on while a value is not finite, looked up once, here.
+constexpr float inputGainDefault = defaultValueOf ("inputGain");
+constexpr float thresholdDefault = defaultValueOf ("threshold");
+constexpr float ratioDefault = defaultValueOf ("ratio");
+constexpr float kneeWidthDefault = defaultValueOf ("kneeWidth");
+constexpr float attackDefault = defaultValueOf ("attack");
+constexpr float releaseDefault = defaultValueOf ("release");
+constexpr float makeUpGainDefault = defaultValueOf ("makeUpGain");
+
 // A host can hand a parameter a NaN or an infinity (VST 3 passes doubles through as
 // they are). The smoothing would keep a non-finite value for good, so while a value
 // is not finite the block runs on the parameter's default.
@@ -179,20 +188,20 @@ void VeyraAudioProcessor::processSamples (juce::AudioBuffer<SampleType>& buffer)
     const auto numSamples = buffer.getNumSamples();
     const auto fs = (float) getSampleRate();
 
-    const auto inputGain = juce::Decibels::decibelsToGain (loadFinite (inputGainParameter, defaultValueOf ("inputGain")));
-    const auto threshold = (SampleType) loadFinite (thresholdParameter, defaultValueOf ("threshold"));
-    const auto kneeWidth = (SampleType) loadFinite (kneeWidthParameter, defaultValueOf ("kneeWidth"));
-    const auto makeUpGain = (SampleType) loadFinite (makeUpGainParameter, defaultValueOf ("makeUpGain"));
+    const auto inputGain = juce::Decibels::decibelsToGain (loadFinite (inputGainParameter, inputGainDefault));
+    const auto threshold = (SampleType) loadFinite (thresholdParameter, thresholdDefault);
+    const auto kneeWidth = (SampleType) loadFinite (kneeWidthParameter, kneeWidthDefault);
+    const auto makeUpGain = (SampleType) loadFinite (makeUpGainParameter, makeUpGainDefault);
 
     // The ratio's top step is a gate: 20 becomes 200.
     constexpr float gateRatioStep = 19.9f;
     constexpr SampleType gateRatio = 200;
-    const auto rawRatio = (SampleType) loadFinite (ratioParameter, defaultValueOf ("ratio"));
+    const auto rawRatio = (SampleType) loadFinite (ratioParameter, ratioDefault);
     const auto ratio = rawRatio > (SampleType) gateRatioStep ? gateRatio : rawRatio;
 
     constexpr float msPerSecond = 1000.0f;
-    const auto attackTime = loadFinite (attackParameter, defaultValueOf ("attack")) / msPerSecond;
-    const auto releaseTime = loadFinite (releaseParameter, defaultValueOf ("release")) / msPerSecond;
+    const auto attackTime = loadFinite (attackParameter, attackDefault) / msPerSecond;
+    const auto releaseTime = loadFinite (releaseParameter, releaseDefault) / msPerSecond;
 
     buffer.applyGain ((SampleType) inputGain);
 
